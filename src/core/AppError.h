@@ -1,0 +1,11 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// An error that ends the handler it was raised in; the application reports its message
+// (UTF-8) in the error box and goes on with the next event.
+class AppError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

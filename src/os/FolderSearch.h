@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace os {
+
+// Attribute bits of a folder entry.
+enum Attr : unsigned {
+    AttrReadOnly = 0x1,
+    AttrHidden = 0x2,   // the name starts with '.'
+    AttrSystem = 0x4,   // not a regular file or folder after following a symlink
+    AttrDirectory = 0x10,
+    AttrArchive = 0x20, // a regular file
+};
+
+struct DirEntry {
+    std::string name;        // the bytes the file system gave
+    unsigned attrs = 0;
+    std::int64_t size = 0;   // bytes; only with Details
+    std::int64_t mtime = 0;  // last change, seconds since the epoch; only with Details
+};
+
+enum class SearchDepth {
+    Kinds,   // name and kind (folder, file, other); a stat only where the entry type needs it
+    Details, // also size, change time and read-only, one stat per entry
+};
+
+// Every entry of the folder at path except "." and "..", in the file system's order.
+// Returns 0, or the errno when the folder cannot be opened or read (out keeps what was read).
+int searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out);
+
+// The names of the subfolders (after following symlinks) of path that are not hidden.
+int listSubfolders(const std::string& path, std::vector<std::string>& out);
+
+} // namespace os

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QListView>
+#include <string>
+
+class TFileListBox;
+class DirectoryModel;
+
+// The folder list: the root, each folder on the way down, the folder shown and its
+// subfolders, with pictures and indentation. Double click or Enter opens a line.
+class TDirectoryListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit TDirectoryListBox(QWidget* parent = nullptr);
+    ~TDirectoryListBox() override;
+
+    void setFileList(TFileListBox* fileList);
+
+    // The folder shown, exactly as the system reports the current directory.
+    const std::string& FolderPath() const;
+
+    // Opens a folder: it becomes the current directory, FolderPath is read back, the lines
+    // are rebuilt, the file list follows, then changed() is raised. A target equal to
+    // FolderPath does nothing. Throws AppError (nothing changed) when it cannot be entered.
+    void openFolder(const std::string& path);
+    // Opens line i (the root, a folder on the path, the folder shown or a subfolder).
+    void openLine(int line);
+    // The folder line i leads to.
+    std::string lineTarget(int line) const;
+
+    // Builds the lines for the current directory without raising changed() (first showing).
+    void initFromCurrentDir();
+
+signals:
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void rebuildLines();
+
+    DirectoryModel* model_;
+    TFileListBox* fileList_ = nullptr;
+    std::string folderPath_;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QComboBox>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "os/Volumes.h"
+
+class TDirectoryListBox;
+
+// The drive selector: the mounted volumes a user would browse. Choosing one moves the
+// folder list to the folder last shown on it in this run, else to its mount point.
+class TDriveComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TDriveComboBox(QWidget* parent = nullptr);
+
+    void setDirList(TDirectoryListBox* dirList);
+
+    // Builds the volume list (once), selects the volume of the current directory and
+    // raises changed() once. Called as the main window is first shown.
+    void initFromCurrentDir();
+
+    // Replaces the volume list (tests use it to offer volumes of their own).
+    void setVolumes(std::vector<os::Volume> volumes);
+    const std::vector<os::Volume>& volumes() const { return volumes_; }
+
+signals:
+    void changed();
+
+private:
+    void chooseDrive(int index);
+
+    TDirectoryListBox* dirList_ = nullptr;
+    std::vector<os::Volume> volumes_;
+    std::map<std::string, std::string> lastFolder_;  // mount point -> folder last shown there
+    bool initialising_ = false;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QListView>
+#include <string>
+#include <vector>
+
+class FileListModel;
+
+// The file list: the files of a folder under a mask, sorted by the user's collation with
+// case ignored, several selectable in the extended manner. Names are kept as the bytes the
+// file system gave and shown decoded.
+class TFileListBox : public QListView {
+    Q_OBJECT
+public:
+    explicit TFileListBox(QWidget* parent = nullptr);
+    ~TFileListBox() override;
+
+    // The folder listed (bytes).
+    const std::string& directory() const;
+    // Moves the list to path and lists it. Throws AppError when path cannot be entered,
+    // leaving the entries as they were.
+    void setDirectory(const std::string& path);
+
+    // The mask in force ("*.*" at start); setting a different one lists again.
+    const std::string& mask() const;
+    void setMask(const std::string& mask);
+
+    // Lists the folder again under the mask in force; afterwards nothing is selected.
+    void Reread();
+
+    int count() const;
+    const std::string& name(int i) const;  // bytes of entry i, 0 at the top
+    QString displayName(int i) const;
+    bool selected(int i) const;
+    void setSelected(int i, bool on);
+    int selCount() const;
+    // The bytes of the selected entries, top to bottom.
+    std::vector<std::string> selectedNames() const;
+
+    // Listings run since creation (for tests).
+    int listings() const { return listings_; }
+
+private:
+    void list();
+
+    FileListModel* model_;
+    std::string directory_;
+    std::string mask_ = "*.*";
+    int listings_ = 0;
+};

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPixmap;
+class QRect;
+class TBitBtn;
+class TDirectoryListBox;
+class TDriveComboBox;
+class TFileListBox;
+class TStringGrid;
+class TEdit;
+
+namespace os { class FileTypes; }
+
+// The details table's icon store: slot r holds the bitmap shown in row r. Rows that show the
+// same icon share one bitmap, so what is held follows the number of distinct icons.
+using IconBitmap = std::shared_ptr<const QPixmap>;
+extern std::vector<IconBitmap> IconBitmaps;
+// Bitmaps made since the main window was created, over all rebuilds.
+extern int IconCount;
+
+// The type name of a file judged by its name alone.
+QString GetFileTypeName(const QString& fileName);
+
+// The main window.
+class TMainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    QFrame* Panel1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QFrame* Panel2 = nullptr;
+    TDriveComboBox* DriveComboBox1 = nullptr;
+    TDirectoryListBox* DirectoryListBox1 = nullptr;
+    TEdit* Edit1 = nullptr;
+    QFrame* Panel3 = nullptr;
+    TFileListBox* FileListBox1 = nullptr;
+    QFrame* Panel4 = nullptr;
+    TBitBtn* AddBitBtn = nullptr;
+    TBitBtn* BitBtn1 = nullptr;
+    QLabel* Label1 = nullptr;
+    TStringGrid* StringGrid1 = nullptr;
+    TBitBtn* ChangeBitBtn = nullptr;
+    QLabel* Label3 = nullptr;
+
+    void BitBtn1Click();
+    void AddBitBtnClick();
+    void FormResize();
+    void Edit1KeyDown(int& key, Qt::KeyboardModifiers shift);
+    void FormCreate();
+    void DriveComboBox1Change();
+    void DirectoryListBox1Change();
+    void StringGrid1DrawCell(int col, int row, const QRect& rect);
+    void SetIcon(const QString& fileName, int col, int row);
+    void SetDataToGrid();
+    void FormClose();
+    void ChangeBitBtnClick();
+
+    // Rebuilds of the details table since the window was created (for tests).
+    int gridRebuilds() const { return gridRebuilds_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void layoutPanels();
+    void runCommand(bool change);
+
+    bool shownOnce_ = false;
+    bool closed_ = false;
+    int gridRebuilds_ = 0;
+    std::unique_ptr<os::FileTypes> fileTypes_;
+};
+
+// The one main window, set during start-up.
+extern TMainForm* MainForm;
