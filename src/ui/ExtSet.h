@@ -23,4 +23,9 @@ public:
     void FormCreate();
     void BitBtn1Click();
     void BitBtn2Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 };

@@ -1,1 +1,78 @@
-// to be written
+// The Add and Change commands of the main window.
+#include "ui/Main.h"
+
+#include <string>
+#include <vector>
+
+#include "core/BatchRun.h"
+#include "core/Texts.h"
+#include "os/Folder.h"
+#include "os/NameCodec.h"
+#include "ui/DirectoryListBox.h"
+#include "ui/ExtSet.h"
+#include "ui/FileListBox.h"
+#include "ui/MessageDlg.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// A full path for display: each part decoded on its own, since a folder and a name in it
+// may be in different encodings. A Shift-JIS trail byte is never '/', so the split is safe.
+QString displayPath(const std::string& path) {
+    QString shown;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) {
+            shown += os::decodeName(path.substr(start));
+            return shown;
+        }
+        shown += os::decodeName(path.substr(start, slash - start));
+        shown += QLatin1Char('/');
+        start = slash + 1;
+    }
+}
+
+} // namespace
+
+void TMainForm::AddBitBtnClick() {
+    runCommand(false);
+}
+
+void TMainForm::ChangeBitBtnClick() {
+    runCommand(true);
+}
+
+void TMainForm::runCommand(bool change) {
+    if (FileListBox1->selCount() == 0) {
+        MessageDlg(QString::fromUtf8(texts::NoSelection), MsgKind::Warning, false);
+        return;
+    }
+
+    auto* extForm = new TExtForm(this);
+    extForm->exec();
+    const int tag = extForm->Tag;
+    const QString typed = extForm->ExtEdit->text();
+    delete extForm;
+    if (tag != 1) return;
+
+    const char* confirm = change ? texts::ConfirmChange : texts::ConfirmAdd;
+    if (MessageDlg(QString::fromUtf8(confirm), MsgKind::Confirmation, true) != mrOk) return;
+
+    const std::string folderPath = DirectoryListBox1->FolderPath();
+    const std::vector<std::string> names = FileListBox1->selectedNames();
+    os::Folder folder(folderPath);
+    core::runBatch(
+        change ? core::Command::Change : core::Command::Add, folderPath, os::encodeName(typed),
+        names,
+        [&folder](const std::string& oldName, const std::string& newName) {
+            return folder.error() == 0 && folder.renameNoReplace(oldName, newName) == 0;
+        },
+        [](const std::string& oldFullPath) {
+            MessageDlg(QString::fromUtf8(texts::RenameFailedHead) + displayPath(oldFullPath)
+                           + QString::fromUtf8(texts::RenameFailedTail),
+                       MsgKind::Error, false);
+        });
+    FileListBox1->Reread();
+}
