@@ -1,1 +1,21 @@
-// to be written
+#include "core/BatchRun.h"
+
+#include "core/NameRules.h"
+
+namespace core {
+
+std::string composeName(Command command, std::string_view name, std::string_view ext) {
+    return command == Command::Add ? addExtension(name, ext) : changeExtension(name, ext);
+}
+
+void runBatch(Command command, std::string_view folderPath, std::string_view ext,
+              std::span<const std::string> names, const RenameFn& rename, const ReportFn& report) {
+    const std::string prefix = folderPrefix(folderPath);
+    for (const std::string& name : names) {
+        const std::string newName = composeName(command, name, ext);
+        if (!isPlainName(newName) || !rename(name, newName))
+            report(prefix + name);
+    }
+}
+
+} // namespace core

@@ -15,7 +15,8 @@ std::string addExtension(std::string_view name, std::string_view ext);
 // a period gets "." + ext appended. Only '.' and '/' stop the backward search.
 std::string changeExtension(std::string_view name, std::string_view ext);
 
-// True when newName is a plain name in the same folder: not empty, no '/', no NUL byte.
+// True when newName is a plain name in the same folder: not empty, not "." or "..",
+// no '/', no NUL byte.
 bool isPlainName(std::string_view newName);
 
 } // namespace core
