@@ -1,1 +1,30 @@
-// to be written
+#include "ui/Application.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QLocale>
+#include <exception>
+
+#include "ui/MessageDlg.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.xpm")));
+    // Type names and other texts that Qt looks up by locale are to come in Japanese.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    setQuitOnLastWindowClosed(true);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowErrorBox(QString());
+    }
+    return true;
+}
+
+QString TApplication::title() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}

@@ -1,1 +1,247 @@
-// to be written
+#include "ui/Main.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+#include "core/AppError.h"
+#include "core/ErrorText.h"
+#include "core/Texts.h"
+#include "os/CurrentDir.h"
+#include "os/FileTypes.h"
+#include "os/NameCodec.h"
+#include "ui/BitBtn.h"
+#include "ui/DirectoryListBox.h"
+#include "ui/DriveComboBox.h"
+#include "ui/Edit.h"
+#include "ui/FileListBox.h"
+#include "ui/Fonts.h"
+#include "ui/MessageDlg.h"
+#include "ui/StringGrid.h"
+
+TMainForm* MainForm = nullptr;
+
+namespace {
+
+// The window's size in the layout, frame included, and the width it is kept at least at.
+constexpr int LayoutWidth = 440;
+constexpr int LayoutHeight = 488;
+constexpr int MinimumWidth = 480;
+
+// Fixed sizes of the aligned panels.
+constexpr int StripHeight = 49;  // Panel1 at the top, Panel4 at the bottom
+constexpr int LeftWidth = 209;   // Panel2
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Runs one step of start-up; an error it raises goes to the error box and start-up goes on.
+void reported(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    }
+}
+
+QFrame* makePanel(QWidget* parent, QFrame::Shadow bevel) {
+    auto* panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | bevel);
+    panel->setLineWidth(1);
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Button);
+    panel->setFocusPolicy(Qt::NoFocus);
+    return panel;
+}
+
+QLabel* makeLabel(QWidget* parent, const char* caption, int left, int top) {
+    auto* label = new QLabel(text(caption), parent);
+    label->setFont(systemFont());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+TBitBtn* makeButton(QWidget* parent, const char* caption, const char* glyph, const QRect& bounds) {
+    auto* button = new TBitBtn(text(caption), QString::fromUtf8(glyph), parent);
+    button->setFont(systemFont());
+    button->setGeometry(bounds);
+    // The window has no default button: Enter and Esc press none of these.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
+    if (!MainForm) MainForm = this;
+
+    setWindowTitle(text(texts::MainCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.xpm")));
+    setFont(pGothicFont());
+    setBackgroundRole(QPalette::Button);
+
+    Panel1 = makePanel(this, QFrame::Raised);
+    Label2 = makeLabel(Panel1, texts::Label2, 14, 8);
+    Label3 = makeLabel(Panel1, texts::Label3, 94, 26);
+
+    Panel4 = makePanel(this, QFrame::Raised);
+    AddBitBtn = makeButton(Panel4, texts::AddCaption, ":/glyphs/hand.xpm", {88, 8, 97, 33});
+    AddBitBtn->setToolTip(text(texts::AddHint));
+    ChangeBitBtn = makeButton(Panel4, texts::ChangeCaption, ":/glyphs/hand.xpm", {208, 8, 97, 33});
+    ChangeBitBtn->setToolTip(text(texts::ChangeHint));
+    BitBtn1 = makeButton(Panel4, texts::CloseCaption, ":/glyphs/door.xpm", {328, 8, 89, 33});
+
+    Panel2 = makePanel(this, QFrame::Raised);
+    DriveComboBox1 = new TDriveComboBox(Panel2);
+    DriveComboBox1->setFont(systemFont());
+    DriveComboBox1->setGeometry(15, 8, 186, 24);
+    DirectoryListBox1 = new TDirectoryListBox(Panel2);
+    DirectoryListBox1->setFont(systemFont());
+    DirectoryListBox1->setGeometry(16, 40, 183, 241);
+    Label1 = makeLabel(Panel2, texts::Label1, 16, 304);
+    Edit1 = new TEdit(text(texts::InitialMask), Panel2);
+    Edit1->setFont(systemFont());
+    Edit1->setGeometry(16, 328, 177, 26);
+
+    Panel3 = makePanel(this, QFrame::Sunken);
+    FileListBox1 = new TFileListBox(Panel3);
+    FileListBox1->setFont(systemFont());
+    StringGrid1 = new TStringGrid(Panel3);
+    StringGrid1->setFont(systemFont());
+    StringGrid1->setGeometry(56, 145, 129, 192);
+    StringGrid1->setFocusPolicy(Qt::NoFocus);
+    StringGrid1->hide();
+
+    setTabOrder(DriveComboBox1, DirectoryListBox1);
+    setTabOrder(DirectoryListBox1, Edit1);
+    setTabOrder(Edit1, FileListBox1);
+    setTabOrder(FileListBox1, AddBitBtn);
+    setTabOrder(AddBitBtn, ChangeBitBtn);
+    setTabOrder(ChangeBitBtn, BitBtn1);
+
+    DriveComboBox1->setDirList(DirectoryListBox1);
+    DirectoryListBox1->setFileList(FileListBox1);
+
+    connect(DriveComboBox1, &TDriveComboBox::changed, this, &TMainForm::DriveComboBox1Change);
+    connect(DirectoryListBox1, &TDirectoryListBox::changed, this,
+            &TMainForm::DirectoryListBox1Change);
+    connect(Edit1, &TEdit::keyDown, this, &TMainForm::Edit1KeyDown);
+    connect(AddBitBtn, &QPushButton::clicked, this, &TMainForm::AddBitBtnClick);
+    connect(ChangeBitBtn, &QPushButton::clicked, this, &TMainForm::ChangeBitBtnClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
+
+    resize(LayoutWidth, LayoutHeight);
+    layoutPanels();
+
+    reported([this] { FormCreate(); });
+}
+
+TMainForm::~TMainForm() {
+    if (MainForm == this) MainForm = nullptr;
+}
+
+void TMainForm::setVisible(bool visible) {
+    if (visible && !shownOnce_) {
+        shownOnce_ = true;
+        firstShowing();
+    }
+    QWidget::setVisible(visible);
+}
+
+void TMainForm::firstShowing() {
+    reported([this] { DriveComboBox1->initFromCurrentDir(); });
+    reported([this] { DirectoryListBox1->initFromCurrentDir(); });
+    reported([this] {
+        int err = 0;
+        const std::string folder = os::currentDir(err);
+        if (folder.empty()) throw AppError(core::errorText(core::errorCodeFromErrno(err)));
+        FileListBox1->setDirectory(folder);
+    });
+
+    // The layout size counts the frame; where the platform knows the frame before the
+    // window is shown, the client area gives way to it.
+    winId();
+    if (size() == QSize(LayoutWidth, LayoutHeight)) {
+        const QSize frame = frameGeometry().size() - size();
+        resize(LayoutWidth - frame.width(), LayoutHeight - frame.height());
+    }
+
+    // Centred once on the primary screen, by the size at this moment; never again.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    const int left = std::max(0, (screen.width() - outer.width()) / 2);
+    const int top = std::max(0, (screen.height() - outer.height()) / 2);
+    move(screen.x() + left, screen.y() + top);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !focusWidget()) DriveComboBox1->setFocus();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+    layoutPanels();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!closed_) {
+        closed_ = true;
+        ++formCloseRuns_;
+        FormClose();
+    }
+    event->accept();
+}
+
+void TMainForm::layoutPanels() {
+    // Top strip first, then bottom, then left, then the client strip takes what is left.
+    const int w = width();
+    const int h = height();
+    const int top = std::min(StripHeight, h);
+    const int bottom = std::min(StripHeight, h - top);
+    const int middle = h - top - bottom;
+    const int left = std::min(LeftWidth, w);
+    Panel1->setGeometry(0, 0, w, top);
+    Panel4->setGeometry(0, h - bottom, w, bottom);
+    Panel2->setGeometry(0, top, left, middle);
+    Panel3->setGeometry(left, top, w - left, middle);
+    // The file list fills the client strip inside its one-pixel bevel.
+    FileListBox1->setGeometry(1, 1, std::max(0, Panel3->width() - 2),
+                              std::max(0, Panel3->height() - 2));
+}
+
+void TMainForm::FormResize() {
+    if (!shownOnce_) return;
+    const int outer = frameGeometry().width();
+    if (outer < MinimumWidth) resize(width() + MinimumWidth - outer, height());
+}
+
+void TMainForm::BitBtn1Click() {
+    close();
+}
+
+void TMainForm::Edit1KeyDown(int& key, Qt::KeyboardModifiers /*shift*/) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        FileListBox1->setMask(os::encodeName(Edit1->text()));
+}
+
+void TMainForm::DriveComboBox1Change() {
+    SetDataToGrid();
+}
+
+void TMainForm::DirectoryListBox1Change() {
+    SetDataToGrid();
+}

@@ -66,6 +66,11 @@ public:
 
     // Rebuilds of the details table since the window was created (for tests).
     int gridRebuilds() const { return gridRebuilds_; }
+    // Runs of FormClose by the close sequence (for tests).
+    int formCloseRuns() const { return formCloseRuns_; }
+
+    // The first showing brings up the browser and centres the window before it is visible.
+    void setVisible(bool visible) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -74,10 +79,12 @@ protected:
 
 private:
     void layoutPanels();
+    void firstShowing();
     void runCommand(bool change);
 
     bool shownOnce_ = false;
     bool closed_ = false;
+    int formCloseRuns_ = 0;
     int gridRebuilds_ = 0;
     std::unique_ptr<os::FileTypes> fileTypes_;
 };

@@ -1,1 +1,135 @@
-// to be written
+#include "ui/MessageDlg.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/ErrorText.h"
+#include "core/Texts.h"
+#include "ui/Application.h"
+#include "ui/Fonts.h"
+
+namespace {
+
+// The box itself. A QDialog of our own rather than QMessageBox: Qt's Japanese translation
+// renames its buttons and its button roles decide Esc and the close box differently.
+class MessageBox : public QDialog {
+public:
+    MessageBox(const QString& title, QStyle::StandardPixmap icon, const QString& text,
+               bool withCancel)
+        : QDialog(QApplication::activeWindow(),
+                  Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                      | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowCloseButtonHint),
+          withCancel_(withCancel) {
+        setWindowTitle(title);
+        setFont(systemFont());
+
+        auto* iconLabel = new QLabel(this);
+        const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        iconLabel->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(iconSize));
+        iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+        auto* textLabel = new QLabel(text, this);
+        textLabel->setWordWrap(true);
+        textLabel->setTextFormat(Qt::PlainText);
+        textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // A word-wrapped label picks a narrow width of its own; give it the width of its
+        // longest line, up to half the screen, so short texts stay on one line.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        int textWidth = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            textWidth = std::max(textWidth, textLabel->fontMetrics().horizontalAdvance(line));
+        textLabel->setMinimumWidth(std::min(textWidth + 2, screen.width() / 2));
+
+        auto* top = new QHBoxLayout;
+        top->setSpacing(12);
+        top->addWidget(iconLabel, 0, Qt::AlignTop);
+        top->addWidget(textLabel, 1);
+
+        auto* buttons = new QHBoxLayout;
+        buttons->setSpacing(8);
+        buttons->addStretch(1);
+        auto* ok = addButton(buttons, QString::fromUtf8(texts::OkCaption), mrOk);
+        if (withCancel) addButton(buttons, QString::fromUtf8(texts::CancelCaption), mrCancel);
+        buttons->addStretch(1);
+
+        auto* layout = new QVBoxLayout(this);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->setContentsMargins(16, 16, 16, 12);
+        layout->setSpacing(16);
+        layout->addLayout(top);
+        layout->addLayout(buttons);
+
+        ok->setDefault(true);
+        ok->setFocus();
+
+        adjustSize();
+        QRect frame = frameGeometry();
+        frame.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
+        move(frame.topLeft());
+    }
+
+    // The close box and anything else that rejects the box give Cancel's value.
+    void reject() override { done(mrCancel); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            done(withCancel_ ? mrCancel : mrOk);
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+private:
+    QPushButton* addButton(QHBoxLayout* row, const QString& caption, int result) {
+        auto* button = new QPushButton(caption, this);
+        button->setAutoDefault(true);
+        button->setMinimumWidth(75);
+        connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+        row->addWidget(button);
+        return button;
+    }
+
+    bool withCancel_;
+};
+
+int runBox(const QString& title, QStyle::StandardPixmap icon, const QString& text,
+           bool withCancel) {
+    MessageBox box(title, icon, text, withCancel);
+    return box.exec();
+}
+
+} // namespace
+
+int MessageDlg(const QString& text, MsgKind kind, bool withCancel) {
+    switch (kind) {
+    case MsgKind::Warning:
+        return runBox(QString::fromUtf8(texts::WarningTitle), QStyle::SP_MessageBoxWarning, text,
+                      withCancel);
+    case MsgKind::Error:
+        return runBox(QString::fromUtf8(texts::ErrorTitle), QStyle::SP_MessageBoxCritical, text,
+                      withCancel);
+    case MsgKind::Information:
+        return runBox(QString::fromUtf8(texts::InformationTitle),
+                      QStyle::SP_MessageBoxInformation, text, withCancel);
+    case MsgKind::Confirmation:
+        return runBox(QString::fromUtf8(texts::ConfirmationTitle), QStyle::SP_MessageBoxQuestion,
+                      text, withCancel);
+    }
+    return mrCancel;
+}
+
+void ShowErrorBox(const QString& text) {
+    const std::string shown = core::withPeriod(text.toUtf8().toStdString());
+    runBox(TApplication::title(), QStyle::SP_MessageBoxCritical, QString::fromStdString(shown),
+           false);
+}
