@@ -1,22 +1,225 @@
 #include "ui/DirectoryListBox.h"
 
 #include <QAbstractListModel>
+#include <QIcon>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
 
-class DirectoryModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : 0; }
-    QVariant data(const QModelIndex&, int) const override { return {}; }
+#include "core/AppError.h"
+#include "core/ErrorText.h"
+#include "os/CurrentDir.h"
+#include "os/FolderSearch.h"
+#include "os/NameCodec.h"
+#include "ui/FileListBox.h"
+
+namespace {
+
+constexpr int RowHeight = 18;
+constexpr int IndentStep = 10;  // pixels per level below the root
+constexpr int LevelRole = Qt::UserRole + 1;
+
+struct DirLine {
+    std::string name;  // bytes; "/" for the root
+    QString text;
+    TDirectoryListBox::Picture picture;
+    int level;
 };
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), model_(new DirectoryModel(this)) { setModel(model_); }
+AppError errorOf(int err) { return AppError(core::errorText(core::errorCodeFromErrno(err))); }
+
+// Rows of the list's fixed height, each line indented by its level.
+class DirRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem indented = option;
+        indented.rect.setLeft(option.rect.left() + IndentStep * index.data(LevelRole).toInt());
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return {size.width() + IndentStep * index.data(LevelRole).toInt(), RowHeight};
+    }
+};
+
+} // namespace
+
+// The lines of the folder list.
+class DirectoryModel : public QAbstractListModel {
+public:
+    explicit DirectoryModel(QObject* parent)
+        : QAbstractListModel(parent),
+          open_(QStringLiteral(":/folders/open.xpm")),
+          current_(QStringLiteral(":/folders/current.xpm")),
+          closed_(QStringLiteral(":/folders/closed.xpm")) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : static_cast<int>(lines_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        const DirLine& line = lines_[static_cast<size_t>(index.row())];
+        switch (role) {
+        case Qt::DisplayRole:
+            return line.text;
+        case Qt::DecorationRole:
+            return iconOf(line.picture);
+        case LevelRole:
+            return line.level;
+        default:
+            return {};
+        }
+    }
+
+    void replace(std::vector<DirLine> lines) {
+        beginResetModel();
+        lines_ = std::move(lines);
+        endResetModel();
+    }
+
+    const DirLine& line(int i) const { return lines_.at(static_cast<size_t>(i)); }
+
+private:
+    const QIcon& iconOf(TDirectoryListBox::Picture picture) const {
+        switch (picture) {
+        case TDirectoryListBox::Picture::Open:
+            return open_;
+        case TDirectoryListBox::Picture::Current:
+            return current_;
+        case TDirectoryListBox::Picture::Closed:
+            break;
+        }
+        return closed_;
+    }
+
+    std::vector<DirLine> lines_;
+    QIcon open_, current_, closed_;
+};
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), model_(new DirectoryModel(this)) {
+    setModel(model_);
+    setItemDelegate(new DirRowDelegate(this));
+    setUniformItemSizes(true);  // a folder of many subfolders would otherwise lay out every line
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setIconSize(QSize(16, 16));
+}
+
 TDirectoryListBox::~TDirectoryListBox() = default;
+
 void TDirectoryListBox::setFileList(TFileListBox* fileList) { fileList_ = fileList; }
+
 const std::string& TDirectoryListBox::FolderPath() const { return folderPath_; }
-void TDirectoryListBox::openFolder(const std::string& path) { folderPath_ = path; }
-void TDirectoryListBox::openLine(int) {}
-std::string TDirectoryListBox::lineTarget(int) const { return {}; }
-void TDirectoryListBox::initFromCurrentDir() {}
-void TDirectoryListBox::keyPressEvent(QKeyEvent* event) { QListView::keyPressEvent(event); }
-void TDirectoryListBox::rebuildLines() {}
+
+void TDirectoryListBox::openFolder(const std::string& path) {
+    if (path == folderPath_) return;  // names are case-sensitive here: bytes decide
+    if (int err = os::setCurrentDir(path)) throw errorOf(err);
+    int err = 0;
+    std::string now = os::currentDir(err);
+    // Until the lines are rebuilt nothing is changed but the current directory: put it back
+    // on any failure.
+    if (now.empty()) {
+        os::setCurrentDir(folderPath_);
+        throw errorOf(err);
+    }
+    if (fileList_) {
+        try {
+            fileList_->setDirectory(now);
+        } catch (...) {
+            os::setCurrentDir(folderPath_);
+            throw;
+        }
+    }
+    folderPath_ = std::move(now);
+    rebuildLines();
+    emit changed();
+}
+
+void TDirectoryListBox::openLine(int line) {
+    if (line < 0 || line >= lineCount()) return;
+    setCurrentIndex(model_->index(line));
+    openFolder(lineTarget(line));
+}
+
+std::string TDirectoryListBox::lineTarget(int line) const {
+    if (line <= 0) return "/";
+    if (line <= currentLine_) return folderPath_.substr(0, pathEnds_[static_cast<size_t>(line - 1)]);
+    std::string target = folderPath_;
+    if (target.empty() || target.back() != '/') target += '/';
+    return target + model_->line(line).name;
+}
+
+void TDirectoryListBox::initFromCurrentDir() {
+    int err = 0;
+    std::string now = os::currentDir(err);
+    if (now.empty()) throw errorOf(err);
+    folderPath_ = std::move(now);
+    rebuildLines();
+    if (fileList_ && fileList_->directory() != folderPath_) fileList_->setDirectory(folderPath_);
+}
+
+int TDirectoryListBox::lineCount() const { return model_->rowCount(); }
+
+QString TDirectoryListBox::lineText(int line) const { return model_->line(line).text; }
+
+TDirectoryListBox::Picture TDirectoryListBox::linePicture(int line) const { return model_->line(line).picture; }
+
+int TDirectoryListBox::lineLevel(int line) const { return model_->line(line).level; }
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        if (currentIndex().isValid()) openLine(currentIndex().row());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !index.isValid()) {
+        QListView::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    openLine(index.row());
+}
+
+void TDirectoryListBox::rebuildLines() {
+    std::vector<DirLine> lines;
+    std::vector<size_t> ends;
+    lines.push_back({"/", QStringLiteral("/"), Picture::Open, 0});
+    // getcwd gives an absolute path without empty pieces.
+    for (size_t start = 1; start < folderPath_.size();) {
+        size_t end = folderPath_.find('/', start);
+        if (end == std::string::npos) end = folderPath_.size();
+        std::string name = folderPath_.substr(start, end - start);
+        QString text = os::decodeName(name);
+        lines.push_back({std::move(name), std::move(text), Picture::Open, static_cast<int>(ends.size()) + 1});
+        ends.push_back(end);
+        start = end + 1;
+    }
+    const int current = static_cast<int>(lines.size()) - 1;
+    lines.back().picture = Picture::Current;
+
+    std::vector<std::string> subfolders;
+    if (os::listSubfolders(folderPath_, subfolders) != 0) subfolders.clear();  // unreadable: no subfolders
+    std::vector<std::string_view> bytes(subfolders.begin(), subfolders.end());
+    std::vector<QString> texts;
+    texts.reserve(subfolders.size());
+    for (const std::string& name : subfolders) texts.push_back(os::decodeName(name));
+    lines.reserve(lines.size() + subfolders.size());
+    for (std::uint32_t i : TFileListBox::sortOrder(texts, bytes))
+        lines.push_back({std::move(subfolders[i]), std::move(texts[i]), Picture::Closed, current + 1});
+
+    model_->replace(std::move(lines));
+    pathEnds_ = std::move(ends);
+    currentLine_ = current;
+    setCurrentIndex(model_->index(currentLine_));
+    scrollTo(currentIndex());
+}

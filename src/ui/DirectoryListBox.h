@@ -2,6 +2,7 @@
 
 #include <QListView>
 #include <string>
+#include <vector>
 
 class TFileListBox;
 class DirectoryModel;
@@ -28,14 +29,26 @@ public:
     // The folder line i leads to.
     std::string lineTarget(int line) const;
 
-    // Builds the lines for the current directory without raising changed() (first showing).
+    // Builds the lines for the current directory without raising changed() (first showing);
+    // a linked file list not yet at that folder lists it. Throws AppError when the current
+    // directory cannot be read.
     void initFromCurrentDir();
+
+    // What the lines show: the picture, the text and the depth below the root of line i.
+    enum class Picture { Open, Current, Closed };
+    int lineCount() const;
+    QString lineText(int line) const;
+    Picture linePicture(int line) const;
+    int lineLevel(int line) const;
+    // The line of the folder shown.
+    int currentLine() const { return currentLine_; }
 
 signals:
     void changed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void rebuildLines();
@@ -43,4 +56,6 @@ private:
     DirectoryModel* model_;
     TFileListBox* fileList_ = nullptr;
     std::string folderPath_;
+    std::vector<size_t> pathEnds_;  // where each folder name on the path ends in folderPath_
+    int currentLine_ = 0;
 };

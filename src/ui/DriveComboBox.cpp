@@ -1,9 +1,76 @@
 #include "ui/DriveComboBox.h"
 
+#include <QIcon>
+#include <QScopedValueRollback>
+
+#include "os/CurrentDir.h"
+#include "os/NameCodec.h"
 #include "ui/DirectoryListBox.h"
 
-TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {}
+namespace {
+
+QIcon iconOf(os::VolumeKind kind) {
+    switch (kind) {
+    case os::VolumeKind::Removable:
+        return QIcon(QStringLiteral(":/drives/removable.xpm"));
+    case os::VolumeKind::Network:
+        return QIcon(QStringLiteral(":/drives/network.xpm"));
+    case os::VolumeKind::CdRom:
+        return QIcon(QStringLiteral(":/drives/cdrom.xpm"));
+    case os::VolumeKind::Ram:
+        return QIcon(QStringLiteral(":/drives/ram.xpm"));
+    case os::VolumeKind::Fixed:
+        break;
+    }
+    return QIcon(QStringLiteral(":/drives/fixed.xpm"));
+}
+
+} // namespace
+
+TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
+    setEditable(false);
+    setIconSize(QSize(16, 16));
+    // Every change of the selected entry, by mouse or keyboard, chooses that drive; the
+    // changes made while the list is built or first selected are not choices.
+    connect(this, &QComboBox::currentIndexChanged, this, &TDriveComboBox::chooseDrive);
+}
+
 void TDriveComboBox::setDirList(TDirectoryListBox* dirList) { dirList_ = dirList; }
-void TDriveComboBox::initFromCurrentDir() { emit changed(); }
-void TDriveComboBox::setVolumes(std::vector<os::Volume> volumes) { volumes_ = std::move(volumes); }
-void TDriveComboBox::chooseDrive(int) {}
+
+void TDriveComboBox::initFromCurrentDir() {
+    if (!volumesSet_) setVolumes(os::listVolumes());
+    int err = 0;
+    const std::string folder = os::currentDir(err);
+    {
+        QScopedValueRollback<bool> quiet(initialising_, true);
+        setCurrentIndex(os::volumeOfFolder(volumes_, folder));
+    }
+    emit changed();
+}
+
+void TDriveComboBox::setVolumes(std::vector<os::Volume> volumes) {
+    QScopedValueRollback<bool> quiet(initialising_, true);
+    clear();
+    volumes_ = std::move(volumes);
+    for (const os::Volume& volume : volumes_)
+        addItem(iconOf(volume.kind), os::decodeName(os::volumeEntryText(volume)));
+    volumesSet_ = true;
+}
+
+void TDriveComboBox::chooseDrive(int index) {
+    if (initialising_ || index < 0 || static_cast<size_t>(index) >= volumes_.size()) return;
+    if (dirList_) {
+        const std::string shown = dirList_->FolderPath();
+        const int former = os::volumeOfFolder(volumes_, shown);
+        if (former >= 0) lastFolder_[volumes_[static_cast<size_t>(former)].mountPoint] = shown;
+        if (former != index) {
+            const std::string& mount = volumes_[static_cast<size_t>(index)].mountPoint;
+            const auto last = lastFolder_.find(mount);
+            // A failure goes on to the error box: the selector keeps the chosen entry, the
+            // lists keep the former folder and no drive change is reported.
+            dirList_->openFolder(last != lastFolder_.end() ? std::string(last->second) : mount);
+        }
+    }
+    emit changed();
+    emit changed();
+}

@@ -36,4 +36,5 @@ private:
     std::vector<os::Volume> volumes_;
     std::map<std::string, std::string> lastFolder_;  // mount point -> folder last shown there
     bool initialising_ = false;
+    bool volumesSet_ = false;
 };

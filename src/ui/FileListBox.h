@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QListView>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FileListModel;
@@ -40,11 +42,22 @@ public:
     // Listings run since creation (for tests).
     int listings() const { return listings_; }
 
+    // The order in which the lists show names: ascending by the user's collation with letter
+    // case ignored, names of equal text by their bytes. texts[i] is bytes[i] decoded; the
+    // result holds indexes into both, one sort key made per name.
+    static std::vector<std::uint32_t> sortOrder(const std::vector<QString>& texts,
+                                                const std::vector<std::string_view>& bytes);
+
 private:
     void list();
+    const std::vector<char>& selectionFlags() const;
 
     FileListModel* model_;
     std::string directory_;
     std::string mask_ = "*.*";
     int listings_ = 0;
+    // Selected flag per entry, made from the selection model when first asked after a change.
+    mutable std::vector<char> selFlags_;
+    mutable int selCount_ = 0;
+    mutable bool selValid_ = false;
 };
