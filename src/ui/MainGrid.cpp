@@ -1,1 +1,167 @@
-// to be written
+// The details table of the main window: its columns, its rebuild from the current directory,
+// the icon bitmaps it shows, and their release when the window closes.
+#include "ui/Main.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QScopeGuard>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "core/RowFormat.h"
+#include "core/Texts.h"
+#include "os/FileTypes.h"
+#include "os/FolderSearch.h"
+#include "os/NameCodec.h"
+#include "ui/MainGrid.h"
+#include "ui/StringGrid.h"
+
+std::vector<IconBitmap> IconBitmaps(1001);
+int IconCount = 0;
+std::function<void(int row)> SetIconFault;
+
+namespace {
+
+constexpr int ColumnCount = 7;
+constexpr int ColumnWidths[ColumnCount] = {28, 22, 180, 80, 180, 80, 80};
+constexpr int IconSide = 32;  // logical pixels
+
+// The file kinds, looked up by name alone. One per process: kinds never change during a run.
+os::FileTypes& fileTypes() {
+    static os::FileTypes types;
+    return types;
+}
+
+// The kind of a file name. A rebuild asks twice in a row for the same name (icon, then type
+// name), so the last answer is kept.
+const os::FileKind& kindOf(const QString& fileName) {
+    static QString lastName;
+    static const os::FileKind* lastKind = nullptr;
+    if (lastKind == nullptr || fileName != lastName) {
+        lastKind = &fileTypes().kindOf(fileName);
+        lastName = fileName;
+    }
+    return *lastKind;
+}
+
+// The bitmaps by icon name, each as long as some slot holds it.
+QHash<QString, std::weak_ptr<const QPixmap>>& bitmapsByIcon() {
+    static QHash<QString, std::weak_ptr<const QPixmap>> bitmaps;
+    return bitmaps;
+}
+
+IconBitmap makeBitmap(const os::FileKind& kind) {
+    const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
+    QPixmap bitmap(QSize(IconSide, IconSide) * ratio);
+    bitmap.setDevicePixelRatio(ratio);
+    bitmap.fill(QGuiApplication::palette().color(QPalette::Base));
+    const QIcon icon = os::FileTypes::iconOf(kind);
+    if (!icon.isNull()) {
+        QPainter painter(&bitmap);
+        painter.drawPixmap(QRect(0, 0, IconSide, IconSide), icon.pixmap(QSize(IconSide, IconSide), ratio));
+    }
+    return std::make_shared<const QPixmap>(std::move(bitmap));
+}
+
+// The shared bitmap of a kind's icon, made when no slot holds it any more.
+IconBitmap bitmapOf(const os::FileKind& kind) {
+    std::weak_ptr<const QPixmap>& cached = bitmapsByIcon()[kind.iconName];
+    IconBitmap bitmap = cached.lock();
+    if (!bitmap) {
+        bitmap = makeBitmap(kind);
+        cached = bitmap;
+    }
+    return bitmap;
+}
+
+QLatin1String latin1(const std::string& text) {
+    return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+int HeldIconBitmaps() {
+    std::unordered_set<const QPixmap*> held;
+    for (const IconBitmap& bitmap : IconBitmaps) {
+        if (bitmap) held.insert(bitmap.get());
+    }
+    return static_cast<int>(held.size());
+}
+
+QString GetFileTypeName(const QString& fileName) {
+    return kindOf(fileName).typeName;
+}
+
+void TMainForm::FormCreate() {
+    IconCount = 0;
+    StringGrid1->setColCount(ColumnCount);
+    for (int c = 0; c < ColumnCount; ++c) StringGrid1->setColWidth(c, ColumnWidths[c]);
+    connect(StringGrid1, &TStringGrid::drawCell, this, &TMainForm::StringGrid1DrawCell,
+            Qt::UniqueConnection);
+}
+
+void TMainForm::SetDataToGrid() {
+    ++gridRebuilds_;
+    TStringGrid* grid = StringGrid1;
+    for (int c = 0; c < ColumnCount; ++c) grid->setCell(c, 0, QString::fromUtf8(texts::GridHeaders[c]));
+
+    // A folder that cannot be read lists what was read before the failure; one that cannot be
+    // opened lists nothing.
+    std::vector<os::DirEntry> entries;
+    os::searchFolder(".", os::SearchDepth::Details, entries);
+
+    constexpr unsigned skipped = os::AttrHidden | os::AttrSystem | os::AttrDirectory;
+    int r = 1;
+    for (const os::DirEntry& entry : entries) {
+        if ((entry.attrs & skipped) != 0) continue;
+        const QString name = os::decodeName(entry.name);
+        grid->setCell(0, r, latin1(core::formatRowNumber(r)));
+        grid->setCell(1, r, QLatin1String(" "));
+        SetIcon(name, 1, r);
+        grid->setCell(2, r, name);
+        grid->setCell(3, r, latin1(core::formatSize(entry.size)));
+        grid->setCell(4, r, GetFileTypeName(name));
+        const core::LocalStamp stamp = core::formatLocalStamp(static_cast<std::time_t>(entry.mtime));
+        grid->setCell(5, r, latin1(stamp.date));
+        grid->setCell(6, r, latin1(stamp.time));
+        ++r;
+    }
+    grid->setRowCount(r);
+}
+
+void TMainForm::SetIcon(const QString& fileName, int col, int row) {
+    // The cell shows whatever the slot holds and the count rises, also when making the bitmap fails.
+    // A failed one leaves the slot empty: its former bitmap is released all the same.
+    bool made = false;
+    const auto finish = qScopeGuard([&] {
+        if (row >= 0 && static_cast<std::size_t>(row) < IconBitmaps.size()) {
+            IconBitmap& slot = IconBitmaps[static_cast<std::size_t>(row)];
+            if (!made) slot.reset();
+            StringGrid1->setPicture(col, row, slot);
+        }
+        ++IconCount;
+    });
+    if (row < 0) return;
+    if (static_cast<std::size_t>(row) >= IconBitmaps.size()) IconBitmaps.resize(static_cast<std::size_t>(row) + 1);
+    // Taken before the slot lets go of its former bitmap, which may be this very one.
+    IconBitmap bitmap = bitmapOf(kindOf(fileName));
+    if (SetIconFault) SetIconFault(row);
+    IconBitmaps[static_cast<std::size_t>(row)] = std::move(bitmap);
+    made = true;
+}
+
+void TMainForm::StringGrid1DrawCell(int col, int row, const QRect& rect) {
+    const QRect inner = rect.adjusted(2, 2, -2, -2);
+    const TStringGrid::Picture picture = StringGrid1->picture(col, row);
+    QPainter* canvas = StringGrid1->canvas();
+    if (picture && canvas != nullptr) canvas->drawPixmap(inner, *picture);
+}
+
+void TMainForm::FormClose() {
+    for (IconBitmap& slot : IconBitmaps) slot.reset();
+    bitmapsByIcon().clear();
+}

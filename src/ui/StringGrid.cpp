@@ -1,1 +1,369 @@
-// to be written
+#include "ui/StringGrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int DefaultRowHeight = 24;
+constexpr int DefaultColWidth = 64;
+constexpr int InitialCount = 5;
+constexpr int TextInset = 2;      // the text starts this far right of and below the cell's corner
+constexpr int SizingMargin = 2;   // how near a column's right edge a press starts sizing it
+
+bool fitsLatin1(const QString& text) {
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
+} // namespace
+
+// The view's window on the cells: counts and texts, read-only.
+class TStringGrid::Model : public QAbstractTableModel {
+public:
+    explicit Model(TStringGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : grid_->rowCount_;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : grid_->colCount_;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid()) return {};
+        return grid_->cell(index.column(), index.row());
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;
+        const bool fixed = index.column() < grid_->fixedCols() || index.row() < grid_->fixedRows();
+        return fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
+
+    void insertRowsTo(int from, int to) { beginInsertRows({}, from, to); }
+    void insertedRows() { endInsertRows(); }
+    void removeRowsFrom(int from, int to) { beginRemoveRows({}, from, to); }
+    void removedRows() { endRemoveRows(); }
+    void insertColsTo(int from, int to) { beginInsertColumns({}, from, to); }
+    void insertedCols() { endInsertColumns(); }
+    void removeColsFrom(int from, int to) { beginRemoveColumns({}, from, to); }
+    void removedCols() { endRemoveColumns(); }
+    void changed(int col, int row) {
+        const QModelIndex at = index(row, col);
+        emit dataChanged(at, at);
+    }
+
+private:
+    TStringGrid* grid_;
+};
+
+// Every cell is drawn by the grid itself.
+class TStringGrid::CellPainter : public QStyledItemDelegate {
+public:
+    explicit CellPainter(TStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        grid_->paintCell(painter, option.rect, index.column(), index.row(),
+                         option.state.testFlag(QStyle::State_Selected));
+    }
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return nullptr;
+    }
+
+private:
+    TStringGrid* grid_;
+};
+
+TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
+    colCount_ = InitialCount;
+    rowCount_ = InitialCount;
+    model_ = new Model(this);
+    setModel(model_);
+    setItemDelegate(new CellPainter(this));
+
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setMinimumSectionSize(0);
+    horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
+    verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    for (int c = 0; c < colCount_; ++c) setColumnWidth(c, DefaultColWidth);
+
+    setShowGrid(false);  // lines are drawn around the fixed cells only
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setMouseTracking(true);
+    hide();
+}
+
+TStringGrid::~TStringGrid() = default;
+
+void TStringGrid::setColCount(int count) {
+    count = std::max(count, 0);
+    if (count == colCount_) return;
+    const int old = colCount_;
+    if (storedRows_ > 0) {
+        std::vector<Text> moved(static_cast<std::size_t>(storedRows_) * static_cast<std::size_t>(count));
+        for (int r = 0; r < storedRows_; ++r) {
+            for (int c = 0; c < old; ++c) {
+                Text& from = texts_[static_cast<std::size_t>(r) * old + c];
+                if (c < count)
+                    moved[static_cast<std::size_t>(r) * count + c] = from;
+                else
+                    release(from);
+            }
+        }
+        texts_ = std::move(moved);
+    }
+    if (count > old) {
+        model_->insertColsTo(old, count - 1);
+        colCount_ = count;
+        pictures_.resize(static_cast<std::size_t>(count));
+        model_->insertedCols();
+        for (int c = old; c < count; ++c) setColumnWidth(c, DefaultColWidth);
+    } else {
+        model_->removeColsFrom(count, old - 1);
+        colCount_ = count;
+        pictures_.resize(static_cast<std::size_t>(count));
+        model_->removedCols();
+    }
+}
+
+void TStringGrid::setRowCount(int count) {
+    count = std::max(count, 0);
+    if (count < storedRows_) dropRowsFrom(count);
+    for (auto& column : pictures_) {
+        if (column.size() > static_cast<std::size_t>(count)) column.resize(static_cast<std::size_t>(count));
+    }
+    if (count == rowCount_) return;
+    const int old = rowCount_;
+    if (count > old) {
+        model_->insertRowsTo(old, count - 1);
+        rowCount_ = count;
+        model_->insertedRows();
+    } else {
+        model_->removeRowsFrom(count, old - 1);
+        rowCount_ = count;
+        model_->removedRows();
+    }
+}
+
+QString TStringGrid::cell(int col, int row) const {
+    const Text* text = textAt(col, row);
+    if (text == nullptr) return {};
+    if (text->length == Text::Pooled) {
+        std::uint32_t index = 0;
+        std::memcpy(&index, text->chars, sizeof index);
+        return pool_[index];
+    }
+    return QString::fromLatin1(text->chars, text->length);
+}
+
+void TStringGrid::setCell(int col, int row, const QString& text) {
+    if (text.size() <= static_cast<qsizetype>(Text::InlineMax) && fitsLatin1(text)) {
+        char chars[Text::InlineMax];
+        for (qsizetype i = 0; i < text.size(); ++i) chars[i] = static_cast<char>(text[i].unicode());
+        setCell(col, row, QLatin1String(chars, text.size()));
+        return;
+    }
+    Text* at = textAt(col, row);
+    if (at == nullptr) return;
+    if (at->length == Text::Pooled) {
+        std::uint32_t index = 0;
+        std::memcpy(&index, at->chars, sizeof index);
+        pool_[index] = text;
+    } else {
+        std::uint32_t index = 0;
+        if (!freePool_.empty()) {
+            index = freePool_.back();
+            pool_[index] = text;
+            freePool_.pop_back();
+        } else {
+            index = static_cast<std::uint32_t>(pool_.size());
+            pool_.push_back(text);
+        }
+        at->length = Text::Pooled;
+        std::memcpy(at->chars, &index, sizeof index);
+    }
+    if (row < rowCount_ && isVisible()) model_->changed(col, row);
+}
+
+void TStringGrid::setCell(int col, int row, QLatin1String text) {
+    if (text.size() > static_cast<qsizetype>(Text::InlineMax)) {
+        setCell(col, row, QString(text));
+        return;
+    }
+    Text* at = textAt(col, row);
+    if (at == nullptr) return;
+    release(*at);
+    at->length = static_cast<std::uint8_t>(text.size());
+    std::memcpy(at->chars, text.data(), static_cast<std::size_t>(text.size()));
+    if (row < rowCount_ && isVisible()) model_->changed(col, row);
+}
+
+TStringGrid::Picture TStringGrid::picture(int col, int row) const {
+    if (col < 0 || col >= colCount_ || row < 0) return {};
+    const auto& column = pictures_[static_cast<std::size_t>(col)];
+    if (static_cast<std::size_t>(row) >= column.size()) return {};
+    return column[static_cast<std::size_t>(row)].lock();
+}
+
+void TStringGrid::setPicture(int col, int row, const Picture& picture) {
+    if (col < 0 || col >= colCount_ || row < 0) return;
+    auto& column = pictures_[static_cast<std::size_t>(col)];
+    if (static_cast<std::size_t>(row) >= column.size()) {
+        if (!picture) return;
+        column.resize(static_cast<std::size_t>(row) + 1);
+    }
+    column[static_cast<std::size_t>(row)] = picture;
+    if (row < rowCount_ && isVisible()) model_->changed(col, row);
+}
+
+std::size_t TStringGrid::storageBytes() const {
+    std::size_t bytes = texts_.capacity() * sizeof(Text) + pool_.capacity() * sizeof(QString) +
+                        freePool_.capacity() * sizeof(std::uint32_t);
+    for (const auto& column : pictures_) bytes += column.capacity() * sizeof(column[0]);
+    return bytes;
+}
+
+TStringGrid::Text* TStringGrid::textAt(int col, int row) {
+    if (col < 0 || col >= colCount_ || row < 0) return nullptr;
+    if (row >= storedRows_) {
+        texts_.resize(static_cast<std::size_t>(row + 1) * static_cast<std::size_t>(colCount_));
+        storedRows_ = row + 1;
+    }
+    return &texts_[static_cast<std::size_t>(row) * colCount_ + col];
+}
+
+const TStringGrid::Text* TStringGrid::textAt(int col, int row) const {
+    if (col < 0 || col >= colCount_ || row < 0 || row >= storedRows_) return nullptr;
+    return &texts_[static_cast<std::size_t>(row) * colCount_ + col];
+}
+
+void TStringGrid::release(Text& text) {
+    if (text.length != Text::Pooled) return;
+    std::uint32_t index = 0;
+    std::memcpy(&index, text.chars, sizeof index);
+    pool_[index] = QString();
+    freePool_.push_back(index);
+    text.length = 0;
+}
+
+void TStringGrid::dropRowsFrom(int row) {
+    const std::size_t keep = static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_);
+    for (std::size_t i = keep; i < texts_.size(); ++i) release(texts_[i]);
+    texts_.resize(keep);
+    storedRows_ = row;
+    // Give memory back after a large table made way for a small one.
+    if (texts_.capacity() > 4 * texts_.size() + 64) texts_.shrink_to_fit();
+    if (freePool_.size() > 64 && 2 * freePool_.size() > pool_.size()) {
+        std::vector<QString> compact;
+        compact.reserve(pool_.size() - freePool_.size());
+        for (Text& text : texts_) {
+            if (text.length != Text::Pooled) continue;
+            std::uint32_t index = 0;
+            std::memcpy(&index, text.chars, sizeof index);
+            const auto moved = static_cast<std::uint32_t>(compact.size());
+            compact.push_back(std::move(pool_[index]));
+            std::memcpy(text.chars, &moved, sizeof moved);
+        }
+        pool_ = std::move(compact);
+        freePool_ = {};
+    }
+}
+
+void TStringGrid::paintCell(QPainter* painter, const QRect& rect, int col, int row, bool selected) {
+    const bool fixed = col < fixedCols() || row < fixedRows();
+    const QPalette& colours = palette();
+    painter->save();
+    if (fixed) {
+        painter->fillRect(rect, colours.color(QPalette::Button));
+        painter->setPen(colours.color(QPalette::Light));
+        painter->drawLine(rect.topLeft(), rect.topRight());
+        painter->drawLine(rect.topLeft(), rect.bottomLeft());
+        painter->setPen(colours.color(QPalette::Dark));
+        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter->setPen(colours.color(QPalette::ButtonText));
+    } else if (selected) {
+        painter->fillRect(rect, colours.color(QPalette::Highlight));
+        painter->setPen(colours.color(QPalette::HighlightedText));
+    } else {
+        painter->fillRect(rect, colours.color(QPalette::Base));
+        painter->setPen(colours.color(QPalette::Text));
+    }
+    painter->setFont(font());
+    // Without Qt::TextDontClip the text is clipped to the rectangle, which ends with the cell.
+    painter->drawText(rect.adjusted(TextInset, TextInset, 0, 0),
+                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell(col, row));
+    painter->restore();
+
+    canvas_ = painter;
+    painter->save();
+    emit drawCell(col, row, rect);
+    painter->restore();
+    canvas_ = nullptr;
+}
+
+int TStringGrid::sizingColumnAt(const QPoint& pos) const {
+    if (rowCount_ < 1) return -1;
+    const int top = rowViewportPosition(0);
+    if (top < 0 || pos.y() < top || pos.y() >= top + rowHeight(0)) return -1;
+    for (int c = 0; c < colCount_; ++c) {
+        const int left = columnViewportPosition(c);
+        if (left < 0 && c > 0) continue;
+        const int edge = left + columnWidth(c);
+        if (std::abs(pos.x() - edge) <= SizingMargin) return c;
+    }
+    return -1;
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        sizingCol_ = sizingColumnAt(event->position().toPoint());
+        if (sizingCol_ >= 0) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    if (sizingCol_ >= 0) {
+        setColumnWidth(sizingCol_, std::max(0, pos.x() - columnViewportPosition(sizingCol_)));
+        event->accept();
+        return;
+    }
+    if (event->buttons() == Qt::NoButton) {
+        if (sizingColumnAt(pos) >= 0)
+            viewport()->setCursor(Qt::SplitHCursor);
+        else
+            viewport()->unsetCursor();
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (sizingCol_ >= 0 && event->button() == Qt::LeftButton) {
+        sizingCol_ = -1;
+        event->accept();
+        return;
+    }
+    QTableView::mouseReleaseEvent(event);
+}

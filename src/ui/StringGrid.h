@@ -1,10 +1,100 @@
 #pragma once
 
+#include <QLatin1String>
+#include <QString>
 #include <QTableView>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
-// The string grid of the details table (to be written).
+class QPainter;
+class QPixmap;
+
+// A grid of text cells with an optional picture per cell, drawn by a table view over a small
+// model of our own. Row 0 and column 0 are fixed (drawn like a header). Cells are addressed
+// column first, then row. Texts are kept compactly: short Latin-1 texts inside the cell, other
+// texts as shared QStrings. A cell only refers to its picture: it keeps a weak reference, so
+// whoever made the picture decides how long it lives, and a released picture is no longer drawn.
 class TStringGrid : public QTableView {
     Q_OBJECT
 public:
+    using Picture = std::shared_ptr<const QPixmap>;
+
+    // A hidden grid of 5 columns and 5 rows, rows 24 pixels high, columns 64 pixels wide.
     explicit TStringGrid(QWidget* parent = nullptr);
+    ~TStringGrid() override;
+
+    int colCount() const { return colCount_; }
+    // Sets the number of columns; cells of removed columns are dropped.
+    void setColCount(int count);
+
+    int rowCount() const { return rowCount_; }
+    // Makes the grid show exactly count rows; cells of rows past count are dropped.
+    void setRowCount(int count);
+
+    int fixedCols() const { return 1; }
+    int fixedRows() const { return 1; }
+
+    int colWidth(int col) const { return columnWidth(col); }
+    void setColWidth(int col, int width) { setColumnWidth(col, width); }
+
+    // The text of a cell; empty when never written. Any row may be read, also past rowCount().
+    QString cell(int col, int row) const;
+    // Writes a cell's text. Rows at or past rowCount() may be written: they show once the row
+    // count covers them. A column outside the grid or a negative row is ignored.
+    void setCell(int col, int row, const QString& text);
+    // The same for a Latin-1 text, kept without a heap block when it is short.
+    void setCell(int col, int row, QLatin1String text);
+
+    // The picture of a cell, or null when it has none or its owner has released it.
+    Picture picture(int col, int row) const;
+    // Refers the cell to picture (null clears it); the grid never owns it.
+    void setPicture(int col, int row, const Picture& picture);
+
+    // The painter of the cell being drawn, valid only while drawCell is raised; else null.
+    QPainter* canvas() const { return canvas_; }
+
+    // Bytes held for cells and pictures, beyond the blocks of the long texts themselves.
+    std::size_t storageBytes() const;
+
+signals:
+    // Raised for each cell drawn, after the grid drew its background and its text; rect is the
+    // cell's rectangle in the grid. Draw on canvas().
+    void drawCell(int col, int row, const QRect& rect);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    class Model;
+    class CellPainter;
+
+    // A cell's text in 16 bytes: up to 15 Latin-1 characters inline, or an index into pool_.
+    struct Text {
+        static constexpr std::uint8_t Pooled = 0xFF;
+        static constexpr std::size_t InlineMax = 15;
+        std::uint8_t length = 0;
+        char chars[InlineMax] = {};
+    };
+
+    Text* textAt(int col, int row);
+    const Text* textAt(int col, int row) const;
+    void release(Text& text);
+    void dropRowsFrom(int row);
+    void paintCell(QPainter* painter, const QRect& rect, int col, int row, bool selected);
+    int sizingColumnAt(const QPoint& pos) const;
+
+    int colCount_ = 5;
+    int rowCount_ = 5;
+    int storedRows_ = 0;
+    std::vector<Text> texts_;                 // row-major, storedRows_ × colCount_
+    std::vector<QString> pool_;               // texts that do not fit inline
+    std::vector<std::uint32_t> freePool_;     // free entries of pool_
+    std::vector<std::vector<std::weak_ptr<const QPixmap>>> pictures_;  // per column, by row
+    Model* model_ = nullptr;
+    QPainter* canvas_ = nullptr;
+    int sizingCol_ = -1;
 };
