@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace os {
@@ -24,8 +26,19 @@ public:
     static QIcon iconOf(const FileKind& kind);
 
 private:
+    const FileKind& kindOfMime(const QMimeType& mime);
+    bool suffixDecides(const QString& fileName, QString& key);
+    void loadGlobs();
+
     QMimeDatabase db_;
     QHash<QString, std::shared_ptr<FileKind>> byMime_;
+    // The memo by final suffix and what it needs to stay correct (see FileTypes.cpp).
+    QHash<QString, const FileKind*> bySuffix_;
+    bool globsLoaded_ = false;
+    bool globsKnown_ = false;
+    QSet<QString> literalGlobs_;                // "makefile", "cmakelists.txt"
+    QHash<QString, QStringList> multiGlobs_;    // "gz" -> {".tar.gz", ".svg.gz"...}
+    QStringList complexGlobs_;                  // "readme*", "*.[1-9]"...
 };
 
 // Points Qt at the system icon themes and selects breeze; call once after the application

@@ -1,1 +1,124 @@
-// to be written
+#include "os/FolderSearch.h"
+
+#include "os/Syscalls.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace os {
+
+namespace {
+
+unsigned kindOfType(unsigned char type) {
+    if (type == DT_DIR) return AttrDirectory;
+    if (type == DT_REG) return AttrArchive;
+    return AttrSystem;
+}
+
+unsigned kindOfMode(mode_t mode) {
+    if (S_ISDIR(mode)) return AttrDirectory;
+    if (S_ISREG(mode)) return AttrArchive;
+    return AttrSystem;
+}
+
+struct Found {
+    unsigned attrs = 0;
+    std::int64_t size = 0;
+    std::int64_t mtime = 0;
+};
+
+// Classifies one entry of the folder dirFd. False when the entry vanished since readdir.
+bool classify(int dirFd, const dirent& e, SearchDepth depth, Found& found) {
+    const Syscalls& sc = syscalls();
+    struct stat st {};
+    if (depth == SearchDepth::Kinds) {
+        if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN) {
+            found.attrs = kindOfType(e.d_type);
+            return true;
+        }
+    }
+    if (sc.fstatat(dirFd, e.d_name, &st, 0) == 0) {
+        found.attrs = kindOfMode(st.st_mode);
+        if (depth == SearchDepth::Details) {
+            found.size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+            found.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+            if ((st.st_mode & 0222) == 0) found.attrs |= AttrReadOnly;
+        }
+        return true;
+    }
+    // Not reachable through a link (dangling, a loop, a denied path) or gone altogether.
+    if (sc.fstatat(dirFd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return false;
+        found.attrs = kindOfType(e.d_type);  // no stat allowed: what readdir said
+        return true;
+    }
+    found.attrs = S_ISLNK(st.st_mode) ? AttrSystem : kindOfMode(st.st_mode);
+    if (depth == SearchDepth::Details) found.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    return true;
+}
+
+// Calls take(name, found) for every entry but "." and ".." that accept(name) lets through.
+// Returns 0 or the errno.
+template <typename Accept, typename Take>
+int forEachEntry(const std::string& path, SearchDepth depth, Accept accept, Take take) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        int err = errno;
+        ::close(fd);
+        return err;
+    }
+    int err = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            err = errno;
+            break;
+        }
+        std::string_view name(e->d_name);
+        if (name == "." || name == "..") continue;
+        if (!accept(name, e->d_type)) continue;
+        Found found;
+        if (!classify(fd, *e, depth, found)) continue;
+        if (name.front() == '.') found.attrs |= AttrHidden;
+        take(name, found);
+    }
+    ::closedir(dir);
+    return err;
+}
+
+} // namespace
+
+int searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out) {
+    out.clear();
+    return forEachEntry(
+        path, depth, [](std::string_view, unsigned char) { return true; },
+        [&out](std::string_view name, const Found& found) {
+            DirEntry& entry = out.emplace_back();
+            entry.name.assign(name);
+            entry.attrs = found.attrs;
+            entry.size = found.size;
+            entry.mtime = found.mtime;
+        });
+}
+
+int listSubfolders(const std::string& path, std::vector<std::string>& out) {
+    out.clear();
+    return forEachEntry(
+        path, SearchDepth::Kinds,
+        [](std::string_view name, unsigned char type) {
+            return name.front() != '.' && (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN);
+        },
+        [&out](std::string_view name, const Found& found) {
+            if (found.attrs & AttrDirectory) out.emplace_back(name);
+        });
+}
+
+} // namespace os

@@ -1,1 +1,44 @@
-// to be written
+#include "os/Syscalls.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace os {
+
+namespace {
+
+int realRenameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned flags) {
+    return ::renameat2(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int realRenameat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath) {
+    return ::renameat(olddirfd, oldpath, newdirfd, newpath);
+}
+
+int realLinkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) {
+    return ::linkat(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int realUnlinkat(int dirfd, const char* path, int flags) {
+    return ::unlinkat(dirfd, path, flags);
+}
+
+int realFstatat(int dirfd, const char* path, struct stat* st, int flags) {
+    return ::fstatat(dirfd, path, st, flags);
+}
+
+constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat};
+
+} // namespace
+
+Syscalls& syscalls() {
+    static Syscalls table = kReal;
+    return table;
+}
+
+const Syscalls& realSyscalls() {
+    return kReal;
+}
+
+} // namespace os

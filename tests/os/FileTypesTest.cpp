@@ -1,0 +1,105 @@
+// Type names and icons by file name alone, in Japanese, from the MIME database.
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QImage>
+#include <QMimeDatabase>
+#include <QPixmap>
+
+#include "os/FileTypes.h"
+
+namespace {
+
+bool hasJapanese(const QString& text) {
+    for (QChar c : text)
+        if ((c.unicode() >= 0x3040 && c.unicode() <= 0x30FF) || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF))
+            return true;
+    return false;
+}
+
+bool hasVisiblePixel(const QPixmap& pixmap) {
+    const QImage image = pixmap.toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0) return true;
+    return false;
+}
+
+TEST(FileTypes, TextFileHasAJapaneseTypeName) {
+    os::FileTypes types;
+    const os::FileKind& kind = types.kindOf(u"notes.txt"_qs);
+    EXPECT_FALSE(kind.typeName.isEmpty());
+    EXPECT_TRUE(hasJapanese(kind.typeName)) << kind.typeName.toStdString();
+    EXPECT_EQ(kind.typeName, kind.typeName.trimmed());
+    EXPECT_FALSE(kind.iconName.isEmpty());
+}
+
+TEST(FileTypes, OneMimeTypeIsOneKind) {
+    os::FileTypes types;
+    const os::FileKind* a = &types.kindOf(u"a.txt"_qs);
+    EXPECT_EQ(a, &types.kindOf(u"b.TXT"_qs));
+    EXPECT_EQ(a, &types.kindOf(u"c.txt"_qs));
+    EXPECT_NE(a, &types.kindOf(u"d.png"_qs));
+}
+
+TEST(FileTypes, UnknownExtensionGivesTheGenericKind) {
+    os::FileTypes types;
+    QMimeDatabase db;
+    const os::FileKind& unknown = types.kindOf(u"x.qqqzz"_qs);
+    EXPECT_EQ(&unknown, &types.kindOf(u"y.zzqqq"_qs));
+    EXPECT_EQ(&unknown, &types.kindOf(u"noperiod"_qs));
+    EXPECT_EQ(db.mimeTypeForName(u"application/octet-stream"_qs).comment().trimmed(), unknown.typeName);
+    EXPECT_FALSE(unknown.typeName.isEmpty());
+    EXPECT_FALSE(os::FileTypes::iconOf(unknown).isNull());
+}
+
+TEST(FileTypes, TypeNamesStayWithin80Bytes) {
+    os::FileTypes types;
+    QMimeDatabase db;
+    for (const QMimeType& mime : db.allMimeTypes()) {
+        for (const QString& suffix : mime.suffixes()) {
+            const QString name = u"f."_qs + suffix;
+            EXPECT_LE(types.kindOf(name).typeName.toUtf8().size(), 80) << name.toStdString();
+        }
+    }
+}
+
+// The memo by final suffix must give what the database gives for the name itself, also
+// where a longer glob, a literal name or a case-sensitive glob decides.
+TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
+    os::FileTypes types;
+    QMimeDatabase db;
+    const QString names[] = {
+        u"notes.txt"_qs,  u"CMakeLists.txt"_qs, u"more.txt"_qs,    u"a.gz"_qs,      u"b.tar.gz"_qs,
+        u"c.gz"_qs,       u"x.c"_qs,            u"x.C"_qs,         u"y.c"_qs,       u"a.am"_qs,
+        u"Makefile.am"_qs, u"foo"_qs,           u"Makefile"_qs,    u"README"_qs,    u"makefile"_qs,
+        u"bar"_qs,        u"a.1"_qs,            u"b.1"_qs,         u"libx.so.1"_qs, u"a.vdr"_qs,
+        u"123.vdr"_qs,    u"b.vdr"_qs,          u"file"_qs,        u"file~"_qs,     u"a.txt~"_qs,
+        u"x.json"_qs,     u"map.geo.json"_qs,   u"y.json"_qs,      u".bashrc"_qs,   u"x."_qs,
+        u"README.md"_qs,  u"x.md"_qs,           u"core"_qs,        u"Core"_qs,      u"a.JPG"_qs,
+        u"b.jpg"_qs,      u"写真.JPG"_qs,       u"x.anim1"_qs,     u"x.anim9"_qs,   u"y.anim1"_qs,
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QString& name : names) {
+            const QMimeType mime = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+            const os::FileKind& kind = types.kindOf(name);
+            EXPECT_EQ(os::cutUtf8(mime.comment().trimmed(), 80), kind.typeName)
+                << name.toStdString() << " is " << mime.name().toStdString();
+        }
+    }
+}
+
+TEST(FileTypes, IconsComeFromTheTheme) {
+    const QIcon plain = QIcon::fromTheme(u"text-plain"_qs);
+    ASSERT_FALSE(plain.isNull());
+    EXPECT_TRUE(hasVisiblePixel(plain.pixmap(32, 32)));
+
+    os::FileTypes types;
+    for (const QString& name : {u"a.txt"_qs, u"b.png"_qs, u"c.pdf"_qs, u"d.qqqzz"_qs}) {
+        const QIcon icon = os::FileTypes::iconOf(types.kindOf(name));
+        ASSERT_FALSE(icon.isNull()) << name.toStdString();
+        EXPECT_TRUE(hasVisiblePixel(icon.pixmap(32, 32))) << name.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// Listing a folder: every entry once with its exact bytes, its kind and its details.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "SyscallSwap.h"
+#include "TempDir.h"
+#include "os/FolderSearch.h"
+
+namespace {
+
+using os::AttrArchive;
+using os::AttrDirectory;
+using os::AttrHidden;
+using os::AttrReadOnly;
+using os::AttrSystem;
+
+const std::string kLongName = std::string(251, 'L') + ".txt";  // 255 bytes
+
+void setTime(const TempDir& dir, const std::string& name, std::int64_t seconds) {
+    timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, (dir / name).c_str(), times, AT_SYMLINK_NOFOLLOW));
+}
+
+// A folder holding one entry of every sort the listing tells apart.
+class FolderSearch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_.touch("plain.txt", "12345");
+        dir_.touch(".hidden", "h");
+        dir_.mkdir("sub");
+        dir_.mkdir(".hiddendir");
+        ASSERT_EQ(0, mkfifo((dir_ / "fifo").c_str(), 0644));
+        ASSERT_EQ(0, symlink("nowhere", (dir_ / "dangling").c_str()));
+        ASSERT_EQ(0, symlink("sub", (dir_ / "linkdir").c_str()));
+        ASSERT_EQ(0, symlink("plain.txt", (dir_ / "linkfile").c_str()));
+        ASSERT_EQ(0, symlink("/dev/null", (dir_ / "linkdevice").c_str()));
+        dir_.touch("readonly.txt", "ro");
+        ASSERT_EQ(0, chmod((dir_ / "readonly.txt").c_str(), 0444));
+        dir_.touch("\x95\x5c.txt", "sjis");
+        dir_.touch("\x83\x65\x83\x58\x83\x67", "");
+        dir_.touch(kLongName, "");
+        dir_.touch("line\nbreak", "");
+        setTime(dir_, "plain.txt", 1234567890);
+        setTime(dir_, "sub", 7258118400);  // 2200-01-01: no 2107 limit
+        setTime(dir_, "dangling", 946684800);
+    }
+
+    std::map<std::string, os::DirEntry> search(os::SearchDepth depth) {
+        std::vector<os::DirEntry> entries;
+        EXPECT_EQ(0, os::searchFolder(dir_.path(), depth, entries));
+        std::map<std::string, os::DirEntry> byName;
+        for (auto& e : entries) EXPECT_TRUE(byName.emplace(e.name, e).second) << "twice: " << e.name;
+        return byName;
+    }
+
+    TempDir dir_;
+};
+
+struct KindCase {
+    std::string name;
+    unsigned kinds;    // attributes without a stat where the entry type tells
+    unsigned details;  // attributes after one stat per entry
+};
+
+const KindCase kKinds[] = {
+    {"plain.txt", AttrArchive, AttrArchive},
+    {".hidden", AttrArchive | AttrHidden, AttrArchive | AttrHidden},
+    {"sub", AttrDirectory, AttrDirectory},
+    {".hiddendir", AttrDirectory | AttrHidden, AttrDirectory | AttrHidden},
+    {"fifo", AttrSystem, AttrSystem},
+    {"dangling", AttrSystem, AttrSystem},
+    {"linkdir", AttrDirectory, AttrDirectory},
+    {"linkfile", AttrArchive, AttrArchive},
+    {"linkdevice", AttrSystem, AttrSystem},
+    {"readonly.txt", AttrArchive, AttrArchive | AttrReadOnly},
+    {"\x95\x5c.txt", AttrArchive, AttrArchive},
+    {"\x83\x65\x83\x58\x83\x67", AttrArchive, AttrArchive},
+    {kLongName, AttrArchive, AttrArchive},
+    {"line\nbreak", AttrArchive, AttrArchive},
+};
+
+TEST_F(FolderSearch, ListsEveryEntryOnceByItsBytes) {
+    for (auto depth : {os::SearchDepth::Kinds, os::SearchDepth::Details}) {
+        std::vector<os::DirEntry> entries;
+        ASSERT_EQ(0, os::searchFolder(dir_.path(), depth, entries));
+        std::vector<std::string> names;
+        for (const auto& e : entries) names.push_back(e.name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(dir_.names(), names);
+    }
+}
+
+TEST_F(FolderSearch, KindsOfEveryEntry) {
+    auto kinds = search(os::SearchDepth::Kinds);
+    auto details = search(os::SearchDepth::Details);
+    for (const auto& c : kKinds) {
+        ASSERT_TRUE(kinds.count(c.name)) << c.name;
+        ASSERT_TRUE(details.count(c.name)) << c.name;
+        EXPECT_EQ(c.kinds, kinds[c.name].attrs) << c.name;
+        EXPECT_EQ(c.details, details[c.name].attrs) << c.name;
+    }
+}
+
+TEST_F(FolderSearch, DetailsGiveSizeAndChangeTime) {
+    auto details = search(os::SearchDepth::Details);
+    EXPECT_EQ(5, details["plain.txt"].size);
+    EXPECT_EQ(1234567890, details["plain.txt"].mtime);
+    EXPECT_EQ(5, details["linkfile"].size);  // the file behind the link
+    EXPECT_EQ(1234567890, details["linkfile"].mtime);
+    EXPECT_EQ(7258118400, details["sub"].mtime);
+    EXPECT_EQ(0, details["dangling"].size);
+    EXPECT_EQ(946684800, details["dangling"].mtime);  // the link's own time
+    EXPECT_EQ(4, details["\x95\x5c.txt"].size);
+}
+
+TEST_F(FolderSearch, KindsLeaveSizeAndTimeAlone) {
+    auto kinds = search(os::SearchDepth::Kinds);
+    EXPECT_EQ(0, kinds["plain.txt"].size);
+    EXPECT_EQ(0, kinds["plain.txt"].mtime);
+}
+
+TEST_F(FolderSearch, LargeFileSizeIsWhole) {
+    int fd = open((dir_ / "big").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ftruncate(fd, 5'000'000'000LL));  // sparse, past 32 bits
+    close(fd);
+    EXPECT_EQ(5'000'000'000LL, search(os::SearchDepth::Details)["big"].size);
+}
+
+TEST_F(FolderSearch, OutHoldsOnlyThisListing) {
+    std::vector<os::DirEntry> entries(3);
+    ASSERT_EQ(0, os::searchFolder(dir_.path(), os::SearchDepth::Kinds, entries));
+    EXPECT_EQ(dir_.names().size(), entries.size());
+}
+
+TEST_F(FolderSearch, SubfoldersAreTheVisibleFoldersThroughLinks) {
+    std::vector<std::string> names;
+    ASSERT_EQ(0, os::listSubfolders(dir_.path(), names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"linkdir", "sub"}), names);
+}
+
+// Removes the entry named victim just before its stat, as another program might.
+std::string victimFolder, victim;
+int vanishingFstatat(int d, const char* p, struct stat* st, int f) {
+    if (p == victim) unlink((victimFolder + "/" + victim).c_str());
+    return os::realSyscalls().fstatat(d, p, st, f);
+}
+
+TEST_F(FolderSearch, EntryThatVanishesBeforeItsStatIsSkipped) {
+    SyscallSwap swap;
+    os::syscalls().fstatat = vanishingFstatat;
+    victimFolder = dir_.path();
+    struct Case {
+        os::SearchDepth depth;
+        std::string victim;  // Kinds stats only links
+    };
+    for (const Case& c : {Case{os::SearchDepth::Kinds, "linkfile"}, Case{os::SearchDepth::Details, "plain.txt"}}) {
+        victim = c.victim;
+        std::vector<os::DirEntry> entries;
+        ASSERT_EQ(0, os::searchFolder(dir_.path(), c.depth, entries));
+        EXPECT_FALSE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.name == c.victim; }));
+        EXPECT_EQ(dir_.names().size(), entries.size());
+    }
+}
+
+struct ErrorCase {
+    const char* label;
+    std::string (*path)(const TempDir&);
+    int expected;
+};
+
+const ErrorCase kErrors[] = {
+    {"missing", [](const TempDir& d) { return d / "gone"; }, ENOENT},
+    {"file", [](const TempDir& d) { d.touch("f"); return d / "f"; }, ENOTDIR},
+    {"belowAFile", [](const TempDir& d) { d.touch("f"); return d / "f/x"; }, ENOTDIR},
+    {"tooLong", [](const TempDir& d) { return d / std::string(300, 'x'); }, ENAMETOOLONG},
+    {"removedFolder", [](const TempDir& d) { d.mkdir("r"); rmdir((d / "r").c_str()); return d / "r"; }, ENOENT},
+};
+
+class FolderSearchErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(FolderSearchErrors, ReportTheErrno) {
+    TempDir dir;
+    std::string path = GetParam().path(dir);
+    std::vector<os::DirEntry> entries;
+    EXPECT_EQ(GetParam().expected, os::searchFolder(path, os::SearchDepth::Details, entries));
+    EXPECT_TRUE(entries.empty());
+    std::vector<std::string> names;
+    EXPECT_EQ(GetParam().expected, os::listSubfolders(path, names));
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, FolderSearchErrors, ::testing::ValuesIn(kErrors),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(FolderSearchAccess, UnreadableFolderIsRefused) {
+    if (geteuid() == 0) GTEST_SKIP() << "running as root: folder permissions are not enforced";
+    TempDir dir;
+    dir.mkdir("locked");
+    ASSERT_EQ(0, chmod((dir / "locked").c_str(), 0));
+    std::vector<os::DirEntry> entries;
+    EXPECT_EQ(EACCES, os::searchFolder(dir / "locked", os::SearchDepth::Kinds, entries));
+}
+
+TEST(FolderSearchEmpty, EmptyFolderGivesNothing) {
+    TempDir dir;
+    std::vector<os::DirEntry> entries;
+    EXPECT_EQ(0, os::searchFolder(dir.path(), os::SearchDepth::Details, entries));
+    EXPECT_TRUE(entries.empty());
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+// Names as bytes, shown as text; type names cut on a character boundary.
+#include <gtest/gtest.h>
+
+#include "os/FileTypes.h"
+#include "os/NameCodec.h"
+
+namespace {
+
+struct DecodeCase {
+    const char* label;
+    std::string bytes;
+    QString text;
+};
+
+const DecodeCase kDecode[] = {
+    {"ascii", "report.txt", u"report.txt"_qs},
+    {"empty", "", u""_qs},
+    {"utf8", "\xe6\x97\xa5\xe6\x9c\xac.txt", u"日本.txt"_qs},
+    {"utf8FourBytes", "\xf0\x9f\x98\x80", u"😀"_qs},
+    {"shiftJis", "\x83\x65\x83\x58\x83\x67", u"テスト"_qs},
+    {"shiftJisSecondByteIsBackslash", "\x95\x5c.txt", u"表.txt"_qs},
+    {"shiftJisHalfWidthKana", "\xb1\xba", u"ｱｺ"_qs},
+    {"utf8Overlong", "\xc0\xaf", u"ﾀｯ"_qs},  // not UTF-8; Shift-JIS half-width kana
+    {"utf8Surrogate", "\xed\xa0\x80", QString::fromLatin1("\xed\xa0\x80")},
+    {"latin1", "caf\xe9", QString::fromLatin1("caf\xe9")},  // a lead byte cut off at the end
+    {"latin1LoneLeadByte", "\x81", QString::fromLatin1("\x81")},
+    {"latin1BadTrailByte", "\x81\x20", QString::fromLatin1("\x81\x20")},
+};
+
+class DecodeName : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeName, ShowsTheBytesAsText) {
+    EXPECT_EQ(GetParam().text, os::decodeName(GetParam().bytes))
+        << os::decodeName(GetParam().bytes).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, DecodeName, ::testing::ValuesIn(kDecode),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(EncodeName, TypedTextBecomesUtf8) {
+    EXPECT_EQ("\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.bak", os::encodeName(u"テスト.bak"_qs));
+    EXPECT_EQ("", os::encodeName(QString()));
+    for (const QString& text : {u"a.b"_qs, u"ｱ表😀"_qs})
+        EXPECT_EQ(text, os::decodeName(os::encodeName(text)));
+}
+
+struct CutCase {
+    QString text;
+    int maxBytes;
+    QString expected;
+};
+
+TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
+    const CutCase cases[] = {
+        {u"abc"_qs, 2, u"ab"_qs},
+        {u"abc"_qs, 3, u"abc"_qs},
+        {u"abc"_qs, 0, u""_qs},
+        {u"日本語"_qs, 7, u"日本"_qs},
+        {u"日本語"_qs, 9, u"日本語"_qs},
+        {u"éé"_qs, 3, u"é"_qs},
+        {u"a😀b"_qs, 4, u"a"_qs},
+        {u"a😀b"_qs, 5, u"a😀"_qs},
+        {QString(30, u'字'), 80, QString(26, u'字')},
+        {u""_qs, 80, u""_qs},
+    };
+    for (const CutCase& c : cases) {
+        QString cut = os::cutUtf8(c.text, c.maxBytes);
+        EXPECT_EQ(c.expected, cut) << c.text.toStdString() << " / " << c.maxBytes;
+        EXPECT_LE(cut.toUtf8().size(), c.maxBytes);
+    }
+}
+
+} // namespace
