@@ -57,6 +57,15 @@ void TDriveComboBox::setVolumes(std::vector<os::Volume> volumes) {
     volumesSet_ = true;
 }
 
+void TDriveComboBox::selectDrive(int index) {
+    if (index == currentIndex()) return;
+    {
+        QScopedValueRollback<bool> quiet(initialising_, true);
+        setCurrentIndex(index);
+    }
+    chooseDrive(index);
+}
+
 void TDriveComboBox::chooseDrive(int index) {
     if (initialising_ || index < 0 || static_cast<size_t>(index) >= volumes_.size()) return;
     if (dirList_) {

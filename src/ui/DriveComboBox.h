@@ -26,6 +26,11 @@ public:
     void setVolumes(std::vector<os::Volume> volumes);
     const std::vector<os::Volume>& volumes() const { return volumes_; }
 
+    // Chooses entry index as the user does with the mouse or the keyboard: the entry is
+    // marked, then the drive change runs. Throws AppError when the drive's folder cannot be
+    // entered; the entry stays marked and no change is reported.
+    void selectDrive(int index);
+
 signals:
     void changed();
 

@@ -1,0 +1,283 @@
+// The file list on real folders: what a listing takes in, its order, the mask, Reread and
+// the failures of a listing.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "core/AppError.h"
+#include "ui/FileListBox.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names entriesOf(const TFileListBox& list) {
+    Names names;
+    for (int i = 0; i < list.count(); ++i) names.push_back(list.name(i));
+    return names;
+}
+
+std::string cwd() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+void symlinkIn(const TempDir& dir, const std::string& target, const std::string& name) {
+    ASSERT_EQ(symlink(target.c_str(), (dir / name).c_str()), 0);
+}
+
+class FileListBoxTest : public ::testing::Test {
+protected:
+    CwdGuard guard_;
+    TempDir dir_;
+    TFileListBox list_;
+};
+
+TEST_F(FileListBoxTest, ListsOnlyVisibleFilesSortedUnderStarDotStar) {
+    dir_.touch("plain.txt");
+    dir_.touch("noperiod");
+    dir_.touch("readonly.txt");
+    ASSERT_EQ(chmod((dir_ / "readonly.txt").c_str(), 0444), 0);
+    dir_.touch(".hidden");
+    dir_.touch(".hidden.txt");
+    dir_.mkdir("folder");
+    dir_.mkdir("folder.txt");
+    dir_.mkdir(".hiddenfolder");
+    ASSERT_EQ(mkfifo((dir_ / "pipe.txt").c_str(), 0644), 0);
+    symlinkIn(dir_, "nowhere", "dangling.txt");
+    symlinkIn(dir_, "plain.txt", "link.txt");
+    symlinkIn(dir_, "folder", "folderlink");
+
+    list_.setDirectory(dir_.path());
+
+    EXPECT_EQ(entriesOf(list_), (Names{"link.txt", "noperiod", "plain.txt", "readonly.txt"}));
+    EXPECT_EQ(list_.directory(), dir_.path());
+    EXPECT_EQ(list_.mask(), "*.*");
+    EXPECT_EQ(cwd(), dir_.path());
+}
+
+struct MaskCase {
+    const char* label;
+    std::string mask;
+    Names expected;
+};
+
+TEST_F(FileListBoxTest, MasksPickAndOrderTheNames) {
+    for (const char* name : {"A.txt", "b.doc", "c.txt", "d.jpg", "a", "notes", "e.txt.bak"}) dir_.touch(name);
+    const MaskCase cases[] = {
+        {"star dot star", "*.*", {"a", "A.txt", "b.doc", "c.txt", "d.jpg", "e.txt.bak", "notes"}},
+        {"star", "*", {"a", "A.txt", "b.doc", "c.txt", "d.jpg", "e.txt.bak", "notes"}},
+        {"two kinds in one run", "*.txt;*.doc", {"A.txt", "b.doc", "c.txt"}},
+        {"two kinds reversed", "*.doc;*.txt", {"A.txt", "b.doc", "c.txt"}},
+        {"matched twice stands twice", "*.txt;A*", {"a", "A.txt", "A.txt", "c.txt"}},
+        {"same pattern twice", "*.doc;*.doc", {"b.doc", "b.doc"}},
+        {"case ignored", "*.TXT", {"A.txt", "c.txt"}},
+        {"question mark", "?.doc", {"b.doc"}},
+        {"trailing semicolon", "a;", {"a"}},
+        {"plain name", "a", {"a"}},
+        {"empty", "", {}},
+        {"semicolon alone", ";", {}},
+        {"space kept", " *.txt", {}},
+        {"no match", "*.zip", {}},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        list_.setDirectory(dir_.path());
+        list_.setMask(c.mask);
+        EXPECT_EQ(list_.mask(), c.mask);
+        EXPECT_EQ(entriesOf(list_), c.expected);
+    }
+}
+
+TEST_F(FileListBoxTest, OddMasksDoNotCrash) {
+    dir_.touch("a.txt");
+    dir_.touch("[].txt");
+    list_.setDirectory(dir_.path());
+    for (const std::string& mask : {std::string(10000, 'x'), std::string(10000, '*'), std::string(5000, '?') + "*",
+                                    std::string("*?[]"), std::string("[]*"), std::string(3000, ';'),
+                                    std::string("*\\*"), std::string("*.*") + std::string(4000, '.')}) {
+        list_.setMask(mask);
+        EXPECT_EQ(list_.mask(), mask);
+        EXPECT_LE(list_.count(), 2);
+    }
+}
+
+TEST_F(FileListBoxTest, CaseIsIgnoredInOrderAndTiesGoByBytes) {
+    for (const char* name : {"C.txt", "b.txt", "a.txt", "A.txt", "B.TXT", "a"}) dir_.touch(name);
+    list_.setDirectory(dir_.path());
+    EXPECT_EQ(entriesOf(list_), (Names{"a", "A.txt", "a.txt", "B.TXT", "b.txt", "C.txt"}));
+}
+
+TEST_F(FileListBoxTest, SameMaskKeepsListAndSelectionCaseChangeListsAgain) {
+    dir_.touch("a.txt");
+    dir_.touch("b.txt");
+    list_.setDirectory(dir_.path());
+    list_.setMask("*.txt");
+    list_.setSelected(1, true);
+    const int listings = list_.listings();
+    dir_.touch("c.txt");  // would show at a new listing
+
+    list_.setMask(std::string("*.txt"));
+    EXPECT_EQ(list_.listings(), listings);
+    EXPECT_EQ(list_.count(), 2);
+    EXPECT_TRUE(list_.selected(1));
+    EXPECT_EQ(list_.selCount(), 1);
+
+    list_.setMask("*.TXT");
+    EXPECT_EQ(list_.listings(), listings + 1);
+    EXPECT_EQ(entriesOf(list_), (Names{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(list_.selCount(), 0);
+}
+
+TEST_F(FileListBoxTest, RereadClearsSelectionAndShowsRenames) {
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir_.touch(name);
+    list_.setDirectory(dir_.path());
+    list_.setMask("*.txt");
+    list_.setSelected(0, true);
+    list_.setSelected(2, true);
+    ASSERT_EQ(rename((dir_ / "a.txt").c_str(), (dir_ / "a.doc").c_str()), 0);
+    dir_.touch("d.txt");
+
+    list_.Reread();
+
+    EXPECT_EQ(entriesOf(list_), (Names{"b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(list_.selCount(), 0);
+    for (int i = 0; i < list_.count(); ++i) EXPECT_FALSE(list_.selected(i));
+    EXPECT_TRUE(list_.selectedNames().empty());
+}
+
+TEST_F(FileListBoxTest, SelectionIsReadTopToBottom) {
+    for (const char* name : {"d", "c", "b", "a", "e"}) dir_.touch(name);
+    dir_.touch("b2");
+    list_.setDirectory(dir_.path());
+    list_.setMask("*;b*");  // b and b2 stand twice
+    ASSERT_EQ(entriesOf(list_), (Names{"a", "b", "b", "b2", "b2", "c", "d", "e"}));
+    list_.setSelected(6, true);
+    list_.setSelected(0, true);
+    list_.setSelected(2, true);
+    list_.setSelected(3, true);
+    list_.setSelected(3, false);
+    EXPECT_EQ(list_.selCount(), 3);
+    EXPECT_TRUE(list_.selected(0));
+    EXPECT_FALSE(list_.selected(1));
+    EXPECT_TRUE(list_.selected(2));
+    EXPECT_FALSE(list_.selected(3));
+    EXPECT_EQ(list_.selectedNames(), (Names{"a", "b", "d"}));
+}
+
+TEST_F(FileListBoxTest, NamesTravelAsBytesAndShowDecoded) {
+    const std::string shiftJis = "\x83\x65\x83\x58\x83\x67.txt";  // テスト.txt
+    const std::string utf8 = "日本語.txt";
+    const std::string longName = std::string(251, 'n') + ".txt";
+    const std::string newline = "two\nlines.txt";
+    for (const std::string& name : {shiftJis, utf8, longName, newline}) dir_.touch(name);
+    ASSERT_EQ(longName.size(), 255u);
+
+    list_.setDirectory(dir_.path());
+
+    ASSERT_EQ(list_.count(), 4);
+    int found = 0;
+    for (int i = 0; i < list_.count(); ++i) {
+        const std::string& name = list_.name(i);
+        if (name == shiftJis) {
+            ++found;
+            EXPECT_EQ(list_.displayName(i), QString::fromUtf8("テスト.txt"));
+        } else if (name == utf8) {
+            ++found;
+            EXPECT_EQ(list_.displayName(i), QString::fromUtf8("日本語.txt"));
+        } else if (name == longName || name == newline) {
+            ++found;
+            EXPECT_EQ(list_.displayName(i), QString::fromStdString(name));
+        }
+    }
+    EXPECT_EQ(found, 4);
+    EXPECT_EQ(list_.model()->data(list_.model()->index(0, 0)).toString(), list_.displayName(0));
+}
+
+struct FailureCase {
+    const char* label;
+    std::string path;
+    const char* text;
+};
+
+TEST_F(FileListBoxTest, FolderThatCannotBeEnteredKeepsTheEntries) {
+    dir_.touch("a.txt");
+    dir_.touch("b.txt");
+    dir_.touch("plainfile");
+    list_.setDirectory(dir_.path());
+    list_.setSelected(1, true);
+    const Names before = entriesOf(list_);
+    const FailureCase cases[] = {
+        {"missing", dir_ / "missing", "ﾌｧｲﾙが見つかりません"},
+        {"not a folder", dir_ / "plainfile", "不正なﾌｧｲﾙ名です"},
+        {"name too long", dir_ / std::string(300, 'x'), "不正なﾌｧｲﾙ名です"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        try {
+            list_.setDirectory(c.path);
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& error) {
+            EXPECT_STREQ(error.what(), c.text);
+        }
+        EXPECT_EQ(list_.directory(), dir_.path());
+        EXPECT_EQ(entriesOf(list_), before);
+        EXPECT_TRUE(list_.selected(1));
+        EXPECT_EQ(list_.selCount(), 1);
+    }
+}
+
+TEST_F(FileListBoxTest, RemovedFolderKeepsEntriesButTheNewMaskIsInForce) {
+    TempDir other;
+    other.mkdir("gone");
+    other.touch("gone/a.txt");
+    other.touch("gone/b.doc");
+    list_.setDirectory(other / "gone");
+    list_.setSelected(0, true);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    ASSERT_EQ(unlink((other / "gone/a.txt").c_str()), 0);
+    ASSERT_EQ(unlink((other / "gone/b.doc").c_str()), 0);
+    ASSERT_EQ(rmdir((other / "gone").c_str()), 0);
+
+    EXPECT_THROW(
+        {
+            try {
+                list_.setMask("*.doc");
+            } catch (const AppError& error) {
+                EXPECT_STREQ(error.what(), "ﾌｧｲﾙが見つかりません");
+                throw;
+            }
+        },
+        AppError);
+    EXPECT_EQ(list_.mask(), "*.doc");
+    EXPECT_EQ(entriesOf(list_), (Names{"a.txt", "b.doc"}));
+    EXPECT_TRUE(list_.selected(0));
+    EXPECT_THROW(list_.Reread(), AppError);
+    EXPECT_EQ(list_.count(), 2);
+}
+
+TEST_F(FileListBoxTest, FolderEnteredButNotReadListsNothing) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads every folder";
+    dir_.mkdir("locked");
+    dir_.touch("locked/a.txt");
+    ASSERT_EQ(chmod((dir_ / "locked").c_str(), 0111), 0);
+    list_.setDirectory(dir_ / "locked");
+    EXPECT_EQ(list_.count(), 0);
+    EXPECT_EQ(list_.directory(), dir_ / "locked");
+}
+
+TEST_F(FileListBoxTest, RowsAreEighteenPixelsAndTakeExtendedSelection) {
+    dir_.touch("a");
+    list_.setDirectory(dir_.path());
+    EXPECT_EQ(list_.sizeHintForRow(0), 18);
+    EXPECT_EQ(list_.selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(list_.model()->data(list_.model()->index(0, 0), Qt::DecorationRole).isNull());
+}
+
+} // namespace
