@@ -84,6 +84,7 @@ private:
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
     colCount_ = InitialCount;
     rowCount_ = InitialCount;
+    pictures_.resize(static_cast<std::size_t>(colCount_));
     model_ = new Model(this);
     setModel(model_);
     setItemDelegate(new CellPainter(this));

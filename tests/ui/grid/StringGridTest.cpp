@@ -1,0 +1,271 @@
+// The string grid on its own: counts, cells written past the row count, compact texts, weak
+// pictures, drawing order and column sizing.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "ui/StringGrid.h"
+
+namespace {
+
+// The cells area of the grid as drawn; rendering also lays a hidden grid out at its size.
+QImage renderedCells(TStringGrid& grid) {
+    QImage whole(grid.size(), QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    grid.render(&whole);
+    return whole.copy(grid.viewport()->geometry());
+}
+
+QString modelText(const TStringGrid& grid, int col, int row) {
+    return grid.model()->data(grid.model()->index(row, col)).toString();
+}
+
+TEST(StringGrid, StartsHiddenWithFiveByFiveCellsOfDefaultSizes) {
+    TStringGrid grid;
+    EXPECT_FALSE(grid.isVisible());
+    EXPECT_EQ(grid.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(grid.colCount(), 5);
+    EXPECT_EQ(grid.rowCount(), 5);
+    EXPECT_EQ(grid.model()->columnCount(), 5);
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(grid.rowHeight(0), 24);
+    EXPECT_EQ(grid.rowHeight(4), 24);
+    EXPECT_EQ(grid.colWidth(0), 64);
+    EXPECT_EQ(grid.fixedRows(), 1);
+    EXPECT_EQ(grid.fixedCols(), 1);
+    EXPECT_EQ(grid.selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(grid.selectionMode(), QAbstractItemView::ContiguousSelection);
+    EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid.cell(1, 1), QString());
+}
+
+TEST(StringGrid, CellsPastTheRowCountShowOnceTheCountCoversThem) {
+    TStringGrid grid;
+    grid.setCell(2, 7, QStringLiteral("seven"));
+    EXPECT_EQ(grid.rowCount(), 5);
+    EXPECT_EQ(grid.model()->rowCount(), 5);
+    EXPECT_EQ(grid.cell(2, 7), "seven");
+
+    grid.setRowCount(8);
+    EXPECT_EQ(grid.model()->rowCount(), 8);
+    EXPECT_EQ(modelText(grid, 2, 7), "seven");
+    EXPECT_EQ(grid.rowHeight(7), 24);
+}
+
+TEST(StringGrid, ShrinkingDropsTheRowsLeftOut) {
+    TStringGrid grid;
+    grid.setRowCount(10);
+    for (int r = 0; r < 10; ++r) grid.setCell(3, r, QString(40, QChar(u'あ' + r)));
+    grid.setRowCount(3);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(grid.cell(3, 2), QString(40, QChar(u'あ' + 2)));
+    grid.setRowCount(10);
+    EXPECT_EQ(grid.cell(3, 3), QString());
+    EXPECT_EQ(grid.cell(3, 9), QString());
+}
+
+TEST(StringGrid, OutsideCellsAreIgnored) {
+    TStringGrid grid;
+    grid.setCell(5, 1, QStringLiteral("x"));
+    grid.setCell(-1, 1, QStringLiteral("x"));
+    grid.setCell(1, -1, QStringLiteral("x"));
+    EXPECT_EQ(grid.cell(5, 1), QString());
+    EXPECT_EQ(grid.cell(-1, 1), QString());
+    EXPECT_EQ(grid.storageBytes(), 0u);
+}
+
+// Texts of every storage form, each overwriting a cell that held a text of another form.
+TEST(StringGrid, TextsComeBackAsWritten) {
+    const QString texts[] = {
+        QString(),
+        QStringLiteral(" "),
+        QStringLiteral("  1"),
+        QStringLiteral("123456789012345"),   // 15 Latin-1 characters, the most kept in the cell
+        QStringLiteral("1234567890123456"),  // one more
+        QStringLiteral("caf\u00e9 na\u00efve"),
+        QStringLiteral("名前"),
+        QStringLiteral("ﾌｧｲﾙの種類"),
+        QStringLiteral("trailing   "),
+        QStringLiteral("a\u0000b"),
+    };
+    TStringGrid grid;
+    for (const QString& first : texts) {
+        for (const QString& second : texts) {
+            grid.setCell(1, 2, first);
+            EXPECT_EQ(grid.cell(1, 2), first);
+            grid.setCell(1, 2, second);
+            EXPECT_EQ(grid.cell(1, 2), second) << "after " << first.toStdString();
+        }
+    }
+    grid.setCell(2, 2, QLatin1String("2001/02/03"));
+    grid.setCell(3, 2, QLatin1String("a Latin-1 text longer than fifteen"));
+    EXPECT_EQ(grid.cell(2, 2), "2001/02/03");
+    EXPECT_EQ(grid.cell(3, 2), "a Latin-1 text longer than fifteen");
+}
+
+TEST(StringGrid, RewritingTheSameCellsHoldsNoMore) {
+    TStringGrid grid;
+    const auto fill = [&grid](int rows) {
+        grid.setRowCount(rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            grid.setCell(0, r, QLatin1String("  1"));
+            grid.setCell(2, r, QStringLiteral("a name long enough to be kept apart %1").arg(r));
+            grid.setCell(4, r, QStringLiteral("ﾃｷｽﾄ"));
+        }
+    };
+    fill(1000);
+    const std::size_t held = grid.storageBytes();
+    fill(1000);
+    fill(1000);
+    EXPECT_EQ(grid.storageBytes(), held);
+    EXPECT_EQ(grid.cell(2, 1000), "a name long enough to be kept apart 1000");
+
+    // A small table after a large one gives most of the memory back.
+    fill(10);
+    grid.setRowCount(11);
+    EXPECT_LT(grid.storageBytes(), held / 4);
+    EXPECT_EQ(grid.cell(2, 10), "a name long enough to be kept apart 10");
+    EXPECT_EQ(grid.cell(4, 10), "ﾃｷｽﾄ");
+}
+
+// What a table row of the details kind costs beyond its long texts, at 10,000 rows.
+TEST(StringGrid, ADetailsRowTakesFewBytes) {
+    TStringGrid grid;
+    grid.setColCount(7);
+    const QString typeName = QStringLiteral("プレーンテキスト文書");
+    auto picture = std::make_shared<const QPixmap>(32, 32);
+    const int rows = 10000;
+    for (int r = 1; r <= rows; ++r) {
+        grid.setCell(0, r, QLatin1String("123"));
+        grid.setCell(1, r, QLatin1String(" "));
+        grid.setPicture(1, r, picture);
+        grid.setCell(2, r, QStringLiteral("file %1.txt").arg(r));
+        grid.setCell(3, r, QLatin1String("  123456"));
+        grid.setCell(4, r, typeName);
+        grid.setCell(5, r, QLatin1String("2001/02/03"));
+        grid.setCell(6, r, QLatin1String("04:05:06"));
+    }
+    grid.setRowCount(rows + 1);
+    const double perRow = double(grid.storageBytes()) / rows;
+    RecordProperty("bytes_per_row", QString::number(perRow, 'f', 1).toStdString());
+    EXPECT_LE(perRow, 300.0);
+}
+
+TEST(StringGrid, PicturesAreReferredToNotKept) {
+    TStringGrid grid;
+    auto picture = std::make_shared<const QPixmap>(8, 8);
+    grid.setPicture(1, 3, picture);
+    grid.setPicture(1, 9, picture);  // past the row count, like a text
+    EXPECT_EQ(grid.picture(1, 3), picture);
+    EXPECT_EQ(grid.picture(1, 9), picture);
+    EXPECT_EQ(grid.picture(2, 3), nullptr);
+    EXPECT_EQ(grid.picture(1, 2), nullptr);
+    EXPECT_EQ(picture.use_count(), 1);
+
+    picture.reset();
+    EXPECT_EQ(grid.picture(1, 3), nullptr);
+
+    auto other = std::make_shared<const QPixmap>(8, 8);
+    grid.setPicture(1, 3, other);
+    grid.setPicture(1, 3, nullptr);
+    EXPECT_EQ(grid.picture(1, 3), nullptr);
+}
+
+TEST(StringGrid, ColumnCountKeepsTheCellsOfKeptColumns) {
+    TStringGrid grid;
+    grid.setCell(1, 1, QStringLiteral("one"));
+    grid.setCell(4, 1, QStringLiteral("a text long enough for the pool"));
+    grid.setColCount(7);
+    EXPECT_EQ(grid.model()->columnCount(), 7);
+    EXPECT_EQ(grid.cell(1, 1), "one");
+    EXPECT_EQ(grid.cell(4, 1), "a text long enough for the pool");
+    grid.setCell(6, 1, QStringLiteral("six"));
+    EXPECT_EQ(grid.cell(6, 1), "six");
+    grid.setColCount(3);
+    EXPECT_EQ(grid.cell(1, 1), "one");
+    EXPECT_EQ(grid.cell(4, 1), QString());
+    grid.setColCount(7);
+    EXPECT_EQ(grid.cell(4, 1), QString());
+    EXPECT_EQ(grid.colWidth(6), 64);
+}
+
+struct DrawnCell {
+    int col;
+    int row;
+    QRect rect;
+    bool hadCanvas;
+};
+
+// The handler runs after the grid drew the cell, on the grid's painter, for every cell shown.
+TEST(StringGrid, DrawCellComesAfterTheGridsOwnDrawing) {
+    TStringGrid grid;
+    grid.setColCount(3);
+    grid.setRowCount(3);
+    for (int c = 0; c < 3; ++c) grid.setColWidth(c, 40);
+    grid.resize(200, 150);
+    grid.setCell(1, 1, QStringLiteral("text"));
+
+    std::vector<DrawnCell> drawn;
+    QObject::connect(&grid, &TStringGrid::drawCell, [&](int col, int row, const QRect& rect) {
+        drawn.push_back({col, row, rect, grid.canvas() != nullptr});
+        if (col == 1 && row == 1) grid.canvas()->fillRect(rect, Qt::red);
+    });
+    const QImage image = renderedCells(grid);
+
+    EXPECT_EQ(grid.canvas(), nullptr);
+    ASSERT_EQ(drawn.size(), 9u);
+    for (const DrawnCell& cell : drawn) {
+        EXPECT_TRUE(cell.hadCanvas);
+        EXPECT_EQ(cell.rect, QRect(40 * cell.col, 24 * cell.row, 40, 24));
+    }
+    EXPECT_EQ(image.pixelColor(60, 36), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(41, 25), QColor(Qt::red));  // over the text's corner too
+    EXPECT_NE(image.pixelColor(20, 36), QColor(Qt::red));
+}
+
+TEST(StringGrid, TextStartsTwoPixelsInAndIsClippedToItsCell) {
+    TStringGrid grid;
+    grid.setColCount(3);
+    grid.setRowCount(3);
+    for (int c = 0; c < 3; ++c) grid.setColWidth(c, 40);
+    grid.resize(200, 150);
+    grid.setCell(1, 1, QString(30, QChar(0x2588)));  // full blocks, far wider than the cell
+    const QImage image = renderedCells(grid);
+
+    const QColor base = grid.palette().color(QPalette::Base);
+    const QColor ink = grid.palette().color(QPalette::Text);
+    EXPECT_EQ(image.pixelColor(41, 30), base);  // left of the text
+    EXPECT_EQ(image.pixelColor(50, 25), base);  // above it
+    EXPECT_EQ(image.pixelColor(50, 36), ink);
+    EXPECT_EQ(image.pixelColor(79, 36), ink);   // the text runs to the cell's last column
+    EXPECT_EQ(image.pixelColor(81, 36), base);  // and no further
+}
+
+TEST(StringGrid, DraggingAColumnEdgeInTheFixedRowSizesIt) {
+    TStringGrid grid;
+    grid.resize(400, 200);
+    grid.setColWidth(1, 50);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const int edge = grid.columnViewportPosition(1) + 50;
+    QWidget* area = grid.viewport();
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(edge, 10));
+    QTest::mouseMove(area, QPoint(edge + 30, 10));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(edge + 30, 10));
+    EXPECT_EQ(grid.colWidth(1), 80);
+
+    // A drag away from the fixed row sizes nothing.
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(grid.columnViewportPosition(1) + 80, 40));
+    QTest::mouseMove(area, QPoint(grid.columnViewportPosition(1) + 110, 40));
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(grid.columnViewportPosition(1) + 110, 40));
+    EXPECT_EQ(grid.colWidth(1), 80);
+    grid.close();
+}
+
+} // namespace
