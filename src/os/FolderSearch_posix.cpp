@@ -2,6 +2,7 @@
 
 #include "os/Syscalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -62,12 +63,22 @@ bool classify(int dirFd, const dirent& e, SearchDepth depth, Found& found) {
     return true;
 }
 
-// Calls take(name, found) for every entry but "." and ".." that accept(name) lets through.
-// Returns 0 or the errno.
-template <typename Accept, typename Take>
-int forEachEntry(const std::string& path, SearchDepth depth, Accept accept, Take take) {
+// A guess at the number of entries from the folder's size: ext4 spends about 28 bytes on
+// an entry with a short name, tmpfs 20, btrfs twice the name. Growing a vector of 100,000
+// entries step by step costs twice the reading itself.
+size_t expectedEntries(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) return 0;
+    return std::min<size_t>(static_cast<size_t>(st.st_size) / 24, 1'000'000);
+}
+
+// Calls take(name, found) for every entry but "." and ".." that accept(name) lets through,
+// after reserve(expected number of entries). Returns 0 or the errno.
+template <typename Reserve, typename Accept, typename Take>
+int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Accept accept, Take take) {
     int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
+    reserve(expectedEntries(fd));
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         int err = errno;
@@ -99,7 +110,8 @@ int forEachEntry(const std::string& path, SearchDepth depth, Accept accept, Take
 int searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out) {
     out.clear();
     return forEachEntry(
-        path, depth, [](std::string_view, unsigned char) { return true; },
+        path, depth, [&out](size_t expected) { out.reserve(expected); },
+        [](std::string_view, unsigned char) { return true; },
         [&out](std::string_view name, const Found& found) {
             DirEntry& entry = out.emplace_back();
             entry.name.assign(name);
@@ -112,7 +124,7 @@ int searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntr
 int listSubfolders(const std::string& path, std::vector<std::string>& out) {
     out.clear();
     return forEachEntry(
-        path, SearchDepth::Kinds,
+        path, SearchDepth::Kinds, [](size_t) {},
         [](std::string_view name, unsigned char type) {
             return name.front() != '.' && (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN);
         },

@@ -118,6 +118,8 @@ const RenameCase kRenameCases[] = {
     {"dotDotAsNewName", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "..", EINVAL},
 };
 
+void PrintTo(const RenameCase& c, std::ostream* out) { *out << c.label; }
+
 class RenameTable : public ::testing::TestWithParam<std::tuple<Mode, RenameCase>> {
 protected:
     SyscallSwap swap_;
@@ -148,6 +150,8 @@ std::string modeName(Mode mode) {
     }
     return "";
 }
+
+void PrintTo(Mode mode, std::ostream* out) { *out << modeName(mode); }
 
 INSTANTIATE_TEST_SUITE_P(Rename, RenameTable,
                          ::testing::Combine(::testing::Values(Mode::Native, Mode::NoRenameFlag,

@@ -184,6 +184,8 @@ const ErrorCase kErrors[] = {
     {"removedFolder", [](const TempDir& d) { d.mkdir("r"); rmdir((d / "r").c_str()); return d / "r"; }, ENOENT},
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.label; }
+
 class FolderSearchErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(FolderSearchErrors, ReportTheErrno) {

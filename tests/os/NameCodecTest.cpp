@@ -27,6 +27,8 @@ const DecodeCase kDecode[] = {
     {"latin1BadTrailByte", "\x81\x20", QString::fromLatin1("\x81\x20")},
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.label; }
+
 class DecodeName : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeName, ShowsTheBytesAsText) {

@@ -87,6 +87,8 @@ const LineCase kLines[] = {
     {"emptyLine", "", {}},
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.label; }
+
 class VolumeLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(VolumeLines, AddWhatAUserBrowses) {
