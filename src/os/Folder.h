@@ -16,7 +16,8 @@ public:
     int error() const { return error_; } // 0 when open, else the errno
 
     // Renames oldName to newName inside this folder and never replaces an existing entry,
-    // file or folder, at any step. A new name identical to the old one succeeds at once.
+    // file or folder, at any step. A new name identical to the old one succeeds at once when
+    // the entry exists.
     // Where the target is the source itself under another letter case (a case-insensitive
     // file system), goes through a temporary name and rolls back on failure.
     // Returns 0 or the errno (EEXIST when the target is taken).

@@ -93,8 +93,12 @@ Folder::~Folder() {
 
 int Folder::renameNoReplace(const std::string& oldName, const std::string& newName) {
     if (fd_ < 0) return error_;
-    if (oldName == newName) return 0;  // renameat2 would answer EEXIST for the entry itself
     if (!isBareName(oldName) || !isBareName(newName)) return EINVAL;
+    if (oldName == newName) {
+        // renameat2 would answer EEXIST for the entry itself; only its presence matters.
+        struct stat st {};
+        return syscalls().fstatat(fd_, oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    }
 
     int err = moveNoReplace(fd_, oldName.c_str(), newName.c_str());
     if (err == EEXIST && sameEntry(fd_, oldName.c_str(), newName.c_str()))

@@ -104,6 +104,7 @@ const RenameCase kRenameCases[] = {
      [](const TempDir& d) { d.touch("a.txt", "A"); ASSERT_EQ(0, symlink("nowhere", (d / "a.bak").c_str())); },
      "a.txt", "a.bak", EEXIST},
     {"sameName", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "a.txt", 0},
+    {"sameNameMissing", [](const TempDir& d) { d.touch("b.txt", "B"); }, "a.txt", "a.txt", ENOENT},
     {"sourceMissing", [](const TempDir& d) { d.touch("b.txt", "B"); }, "a.txt", "a.bak", ENOENT},
     {"folderSource", [](const TempDir& d) { d.mkdir("d"); d.touch("d/inner", "I"); }, "d", "d.old", 0},
     {"shiftJisName", [](const TempDir& d) { d.touch("\x83\x65\x83\x58\x83\x67.txt", "T"); },
