@@ -72,6 +72,7 @@ public:
         ok->setFocus();
 
         adjustSize();
+        winId();  // the frame is known once the window exists
         QRect frame = frameGeometry();
         frame.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
         move(frame.topLeft());
