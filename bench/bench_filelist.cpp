@@ -1,0 +1,79 @@
+// Opening a folder of 100,000 files in the file list (listing, mask, sort, the view ready),
+// side by side with a plain loop of readdir and the same collation sort.
+#include <QApplication>
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <numeric>
+
+#include "BenchUtil.h"
+#include "ui/FileListBox.h"
+
+namespace {
+
+// The baseline: every name read with readdir, then sorted by the locale's collation with
+// case ignored, one sort key per name.
+size_t readdirAndSort(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* d = opendir(path.c_str());
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    }
+    closedir(d);
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const auto& n : names) keys.push_back(collator.sortKey(QString::fromUtf8(n)));
+    std::vector<size_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    return order.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+
+    bench::Folder folder;
+    folder.fill(count, {"txt", "doc", "jpg", "png", "cpp", "h", "pdf", "zip", "mp3", "xml"});
+    bench::Folder empty;
+
+    TFileListBox list;
+    list.resize(221, 361);
+    list.show();
+    list.setDirectory(empty.path());
+    QApplication::processEvents();
+
+    const double ratio = bench::sideBySide("file list", 7,
+        [&] { readdirAndSort(folder.path()); },
+        [&] {
+            list.setDirectory(folder.path());
+            list.doItemsLayout();
+            QApplication::processEvents();
+            list.setDirectory(empty.path());
+        });
+
+    // What the list holds per entry beyond the name bytes.
+    list.setDirectory(empty.path());
+    QApplication::processEvents();
+    const size_t before = bench::heapInUse();
+    list.setDirectory(folder.path());
+    list.doItemsLayout();
+    QApplication::processEvents();
+    const size_t after = bench::heapInUse();
+    size_t nameBytes = 0;
+    for (int i = 0; i < list.count(); ++i) nameBytes += list.name(i).size();
+    std::printf("entries %d, heap %.1f bytes per entry beyond the names (%.1f with them)\n", list.count(),
+                double(after - before - nameBytes) / list.count(), double(after - before) / list.count());
+    std::printf("ratio limit 1.5: %s\n", ratio <= 1.5 ? "within" : "OVER");
+    return 0;
+}
