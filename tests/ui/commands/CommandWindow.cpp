@@ -1,0 +1,113 @@
+#include "CommandWindow.h"
+
+#include <QTest>
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/Texts.h"
+#include "ui/BitBtn.h"
+#include "ui/FileListBox.h"
+
+CommandWindow::CommandWindow(const std::string& folder) {
+    if (::chdir(folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder;
+    form_ = std::make_unique<TMainForm>();
+    form_->show();
+    if (!QTest::qWaitForWindowExposed(form_.get())) ADD_FAILURE() << "main window not exposed";
+}
+
+CommandWindow::~CommandWindow() {
+    form_.reset();
+}
+
+void CommandWindow::select(const std::vector<std::string>& names) {
+    TFileListBox* list = form_->FileListBox1;
+    for (const std::string& wanted : names) {
+        bool found = false;
+        for (int i = 0; i < list->count() && !found; ++i) {
+            if (list->name(i) == wanted) {
+                list->setSelected(i, true);
+                found = true;
+            }
+        }
+        if (!found) ADD_FAILURE() << "not listed: " << wanted;
+    }
+}
+
+std::vector<std::string> CommandWindow::listed() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < form_->FileListBox1->count(); ++i) out.push_back(form_->FileListBox1->name(i));
+    return out;
+}
+
+int CommandWindow::selected() const {
+    return form_->FileListBox1->selCount();
+}
+
+void CommandWindow::pressAdd() {
+    QTest::mouseClick(form_->AddBitBtn, Qt::LeftButton);
+}
+
+void CommandWindow::pressChange() {
+    QTest::mouseClick(form_->ChangeBitBtn, Qt::LeftButton);
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> out;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                out.emplace_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+QString failureText(const QString& fullPath) {
+    return QString::fromUtf8(texts::RenameFailedHead) + fullPath
+        + QString::fromUtf8(texts::RenameFailedTail);
+}
+
+void typeText(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f) {
+            QTest::keyClick(widget, static_cast<char>(ch.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+}
+
+namespace answer {
+
+ModalDriver::Answer typeAndKey(const QString& text, int key) {
+    return [text, key](QWidget* modal) {
+        QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
+        typeText(focus, text);
+        QTest::keyClick(focus, static_cast<Qt::Key>(key));
+    };
+}
+
+ModalDriver::Answer typeAndClose(const QString& text) {
+    return [text](QWidget* modal) {
+        QWidget* focus = modal->focusWidget() ? modal->focusWidget() : modal;
+        typeText(focus, text);
+        modal->close();
+    };
+}
+
+} // namespace answer
