@@ -8,6 +8,8 @@
 #include "ui/MessageDlg.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The pictures are linked in from a static library; nothing else would pull them in.
+    Q_INIT_RESOURCE(resources);
     setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.xpm")));
     // Type names and other texts that Qt looks up by locale are to come in Japanese.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));

@@ -115,7 +115,8 @@ TEST_F(Layout, LabelsShowTheirWholeTextInsideTheirPanel) {
 TEST_F(Layout, WindowAndControlsUseJapaneseGothicFacesOf12Pixels) {
     TMainForm* form = make();
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8(texts::MainCaption));
-    EXPECT_FALSE(form->windowIcon().isNull());
+    EXPECT_FALSE(form->windowIcon().pixmap(32, 32).isNull());
+    EXPECT_FALSE(QApplication::windowIcon().pixmap(32, 32).isNull());
     EXPECT_EQ(QFontInfo(form->font()).family(), "IPAPGothic");
     const QWidget* controls[] = {form->Label1, form->Label2, form->Label3, form->DriveComboBox1,
                                  form->DirectoryListBox1, form->Edit1, form->FileListBox1,
