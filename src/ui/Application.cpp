@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <exception>
 
+#include "os/FileTypes.h"
 #include "ui/MessageDlg.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -14,6 +15,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Type names and other texts that Qt looks up by locale are to come in Japanese.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     setQuitOnLastWindowClosed(true);
+    os::setupIconTheme();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
