@@ -212,7 +212,7 @@ void TStringGrid::setCell(int col, int row, QLatin1String text) {
     if (at == nullptr) return;
     release(*at);
     at->length = static_cast<std::uint8_t>(text.size());
-    std::memcpy(at->chars, text.data(), static_cast<std::size_t>(text.size()));
+    if (!text.isEmpty()) std::memcpy(at->chars, text.data(), static_cast<std::size_t>(text.size()));
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
 }
 

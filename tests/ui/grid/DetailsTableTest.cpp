@@ -232,6 +232,8 @@ struct EmptyCase {
     void (*fill)(const TempDir&);
 };
 
+void PrintTo(const EmptyCase& c, std::ostream* out) { *out << c.title; }
+
 class DetailsTableEmpty : public DetailsTable, public ::testing::WithParamInterface<EmptyCase> {};
 
 TEST_P(DetailsTableEmpty, ShowsTheHeaderRowAloneAndMakesNoBitmap) {

@@ -103,6 +103,8 @@ TEST(StringGrid, TextsComeBackAsWritten) {
             EXPECT_EQ(grid.cell(1, 2), second) << "after " << first.toStdString();
         }
     }
+    grid.setCell(1, 2, QLatin1String());
+    EXPECT_EQ(grid.cell(1, 2), QString());
     grid.setCell(2, 2, QLatin1String("2001/02/03"));
     grid.setCell(3, 2, QLatin1String("a Latin-1 text longer than fifteen"));
     EXPECT_EQ(grid.cell(2, 2), "2001/02/03");
