@@ -1,6 +1,8 @@
 // The Add and Change commands of the main window.
 #include "ui/Main.h"
 
+#include <QLineEdit>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,6 @@
 #include "ui/ExtSet.h"
 #include "ui/FileListBox.h"
 #include "ui/MessageDlg.h"
-
-#include <QLineEdit>
 
 namespace {
 
@@ -74,5 +74,11 @@ void TMainForm::runCommand(bool change) {
                            + QString::fromUtf8(texts::RenameFailedTail),
                        MsgKind::Error, false);
         });
-    FileListBox1->Reread();
+    try {
+        FileListBox1->Reread();
+    } catch (const std::exception& error) {
+        // The folder may have gone meanwhile. Reported here, as the application would, so
+        // that the exception does not unwind through Qt's event delivery.
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    }
 }

@@ -12,6 +12,7 @@
 #include "ModalDriver.h"
 #include "TempDir.h"
 #include "core/Texts.h"
+#include "ui/Application.h"
 #include "ui/BitBtn.h"
 #include "ui/ExtSet.h"
 #include "ui/FileListBox.h"
@@ -206,6 +207,7 @@ TEST(Commands, NameMadeInTheBatchIsNotTakenUpAgain) {
         .then(ModalDriver::pressEnter());
     window.pressAdd();
     expectBoxes(driver, {dialogBox(), confirmBox(false), errorBox(scene.shownPath("README"))});
+    ASSERT_EQ(driver.seen().size(), 3u);
     EXPECT_EQ(driver.seen()[2].text,
               QString::fromUtf8("ﾌｧｲﾙ" + scene.folder + "/READMEが変更できませんでした。"));
     EXPECT_EQ(scene.names(), (Names{"README", "README.txt.txt"}));
@@ -447,11 +449,14 @@ TEST(Commands, FolderGoneEveryFileReported) {
         });
     window.pressAdd();
     const auto& seen = driver.seen();
-    ASSERT_GE(seen.size(), 4u);
+    ASSERT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[2].title, QString::fromUtf8(texts::ErrorTitle));
     EXPECT_EQ(seen[2].text, failureText(scene.shownPath("a.txt")));
     EXPECT_EQ(seen[3].title, QString::fromUtf8(texts::ErrorTitle));
     EXPECT_EQ(seen[3].text, failureText(scene.shownPath("b.txt")));
+    // Reading the list again fails too: the error box, then the window goes on.
+    EXPECT_EQ(seen[4].title, TApplication::title());
+    EXPECT_EQ(seen[4].text, QString::fromUtf8(texts::ErrFileNotFound) + ".");
     EXPECT_EQ(namesIn(movedTo), (Names{"a.txt", "b.txt"}));
 }
 
