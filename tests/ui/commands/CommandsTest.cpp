@@ -148,6 +148,36 @@ TEST(Commands, RefusedDialogOrConfirmationChangesNothing) {
     }
 }
 
+TEST(Commands, FreshDialogOwnedByTheWindowEachRun) {
+    Scene scene;
+    scene.file("a.txt", "A");
+    CommandWindow& window = scene.open();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        window.select({"a.txt"});
+        QWidget* owner = nullptr;
+        int tagAtOpen = -1;
+        QString textAtOpen = "unset";
+        ModalDriver driver;
+        driver.then([&](QWidget* modal) {
+            auto* form = qobject_cast<TExtForm*>(modal);
+            ASSERT_NE(form, nullptr);
+            owner = form->parentWidget();
+            tagAtOpen = form->Tag;
+            textAtOpen = form->ExtEdit->text();
+            typeText(form->ExtEdit, "typed");
+            QTest::keyClick(form->ExtEdit, Qt::Key_Escape);
+        });
+        window.pressAdd();
+        EXPECT_EQ(owner, &window.form());
+        EXPECT_EQ(tagAtOpen, 0);
+        EXPECT_EQ(textAtOpen, "");
+        // Released by the command once read.
+        EXPECT_TRUE(window.form().findChildren<TExtForm*>().isEmpty());
+    }
+    EXPECT_EQ(scene.names(), Names{"a.txt"});
+}
+
 struct NameCase {
     const char* name;
     QString ext;
