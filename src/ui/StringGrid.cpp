@@ -149,7 +149,10 @@ void TStringGrid::setRowCount(int count) {
     if (count < storedRows_) dropRowsFrom(count);
     for (auto& column : pictures_) {
         if (column.size() > static_cast<std::size_t>(count)) column.resize(static_cast<std::size_t>(count));
+        trimCapacity(column);
     }
+    trimCapacity(texts_);
+    trimCapacity(pool_);
     if (count == rowCount_) return;
     const int old = rowCount_;
     if (count > old) {
@@ -241,6 +244,12 @@ std::size_t TStringGrid::storageBytes() const {
     return bytes;
 }
 
+// The row count is set once a table is written: drop the slack that growing row by row left.
+template <typename T>
+void TStringGrid::trimCapacity(std::vector<T>& cells) {
+    if (cells.capacity() > cells.size() + cells.size() / 4 + 64) cells.shrink_to_fit();
+}
+
 TStringGrid::Text* TStringGrid::textAt(int col, int row) {
     if (col < 0 || col >= colCount_ || row < 0) return nullptr;
     if (row >= storedRows_) {
@@ -269,8 +278,6 @@ void TStringGrid::dropRowsFrom(int row) {
     for (std::size_t i = keep; i < texts_.size(); ++i) release(texts_[i]);
     texts_.resize(keep);
     storedRows_ = row;
-    // Give memory back after a large table made way for a small one.
-    if (texts_.capacity() > 4 * texts_.size() + 64) texts_.shrink_to_fit();
     if (freePool_.size() > 64 && 2 * freePool_.size() > pool_.size()) {
         std::vector<QString> compact;
         compact.reserve(pool_.size() - freePool_.size());

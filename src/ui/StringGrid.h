@@ -84,6 +84,8 @@ private:
     const Text* textAt(int col, int row) const;
     void release(Text& text);
     void dropRowsFrom(int row);
+    template <typename T>
+    static void trimCapacity(std::vector<T>& cells);
     void paintCell(QPainter* painter, const QRect& rect, int col, int row, bool selected);
     int sizingColumnAt(const QPoint& pos) const;
 
