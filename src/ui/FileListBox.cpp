@@ -35,6 +35,16 @@ public:
     }
 };
 
+// A name with its letter case folded, as UTF-8; ASCII names are folded byte by byte.
+std::string foldedKey(const QString& text, std::string_view bytes) {
+    std::string key(bytes);
+    for (char& c : key) {
+        if (static_cast<unsigned char>(c) >= 0x80) return text.toCaseFolded().toStdString();
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
 } // namespace
 
 // The entries of the file list, shown by their decoded names alone.
@@ -151,15 +161,26 @@ const std::vector<char>& TFileListBox::selectionFlags() const {
 
 std::vector<std::uint32_t> TFileListBox::sortOrder(const std::vector<QString>& texts,
                                                    const std::vector<std::string_view>& bytes) {
-    QCollator collator{QLocale::system()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // The C locale's sort keys are the bare text whatever the case setting: fold it first.
-    const bool plain = QLocale::system().language() == QLocale::C;
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QString& text : texts) keys.push_back(collator.sortKey(plain ? text.toCaseFolded() : text));
     std::vector<std::uint32_t> order(texts.size());
     std::iota(order.begin(), order.end(), 0u);
+    const QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C) {
+        // The C locale's sort keys are the bare text whatever the case setting; its
+        // collation is the code order, here with case folded into keys of our own.
+        std::vector<std::string> keys;
+        keys.reserve(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) keys.push_back(foldedKey(texts[i], bytes[i]));
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = keys[a].compare(keys[b]);
+            return c != 0 ? c < 0 : bytes[a] < bytes[b];
+        });
+        return order;
+    }
+    QCollator collator{locale};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts) keys.push_back(collator.sortKey(text));
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const int c = keys[a].compare(keys[b]);
         return c != 0 ? c < 0 : bytes[a] < bytes[b];
@@ -178,8 +199,14 @@ void TFileListBox::list() {
     const std::vector<std::string> patterns = core::splitMask(mask_);
     std::vector<std::string_view> names;
     std::vector<QString> texts;
+    std::vector<std::uint32_t> picked;  // index into found
     std::vector<std::uint32_t> copies;
-    for (const os::DirEntry& entry : found) {
+    names.reserve(found.size());
+    texts.reserve(found.size());
+    picked.reserve(found.size());
+    copies.reserve(found.size());
+    for (std::uint32_t f = 0; f < found.size(); ++f) {
+        const os::DirEntry& entry = found[f];
         if (entry.attrs & (os::AttrDirectory | os::AttrHidden | os::AttrSystem)) continue;
         std::uint32_t matches = 0;
         for (const std::string& pattern : patterns)
@@ -187,15 +214,20 @@ void TFileListBox::list() {
         if (matches == 0) continue;
         names.push_back(entry.name);
         texts.push_back(os::decodeName(entry.name));
+        picked.push_back(f);
         copies.push_back(matches);
     }
 
     const std::vector<std::uint32_t> order = sortOrder(texts, names);
+    names.clear();  // the names move out of found below
     size_t total = 0;
     for (std::uint32_t n : copies) total += n;
     std::vector<FileEntry> entries;
     entries.reserve(total);
-    for (std::uint32_t i : order)
-        for (std::uint32_t k = 0; k < copies[i]; ++k) entries.push_back({std::string(names[i]), texts[i]});
+    for (std::uint32_t i : order) {
+        std::string& name = found[picked[i]].name;
+        for (std::uint32_t k = 1; k < copies[i]; ++k) entries.push_back({name, texts[i]});
+        entries.push_back({std::move(name), std::move(texts[i])});
+    }
     model_->replace(std::move(entries));
 }

@@ -112,6 +112,23 @@ TEST_F(FileListBoxTest, CaseIsIgnoredInOrderAndTiesGoByBytes) {
     for (const char* name : {"C.txt", "b.txt", "a.txt", "A.txt", "B.TXT", "a"}) dir_.touch(name);
     list_.setDirectory(dir_.path());
     EXPECT_EQ(entriesOf(list_), (Names{"a", "A.txt", "a.txt", "B.TXT", "b.txt", "C.txt"}));
+
+    TempDir accented;
+    for (const char* name : {"äc.txt", "Äb.txt", "äa.txt", "ÄA.txt"}) accented.touch(name);
+    list_.setDirectory(accented.path());
+    EXPECT_EQ(entriesOf(list_), (Names{"ÄA.txt", "äa.txt", "Äb.txt", "äc.txt"}));
+}
+
+TEST_F(FileListBoxTest, AccessDeniedIsReported) {
+    if (geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+    dir_.mkdir("closed");
+    ASSERT_EQ(chmod((dir_ / "closed").c_str(), 0), 0);
+    try {
+        list_.setDirectory(dir_ / "closed");
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_STREQ(error.what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+    }
 }
 
 TEST_F(FileListBoxTest, SameMaskKeepsListAndSelectionCaseChangeListsAgain) {
