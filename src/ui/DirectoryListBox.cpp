@@ -160,7 +160,6 @@ void TDirectoryListBox::initFromCurrentDir() {
     if (now.empty()) throw errorOf(err);
     folderPath_ = std::move(now);
     rebuildLines();
-    if (fileList_ && fileList_->directory() != folderPath_) fileList_->setDirectory(folderPath_);
 }
 
 int TDirectoryListBox::lineCount() const { return model_->rowCount(); }

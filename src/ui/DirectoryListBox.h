@@ -29,8 +29,8 @@ public:
     // The folder line i leads to.
     std::string lineTarget(int line) const;
 
-    // Builds the lines for the current directory without raising changed() (first showing);
-    // a linked file list not yet at that folder lists it. Throws AppError when the current
+    // Builds the lines for the current directory without raising changed() (first showing;
+    // the file list is listed by its owner after this). Throws AppError when the current
     // directory cannot be read.
     void initFromCurrentDir();
 

@@ -78,6 +78,7 @@ protected:
         ASSERT_EQ(chdir(mid_.c_str()), 0);
         dirs_.setFileList(&files_);
         dirs_.initFromCurrentDir();
+        files_.setDirectory(dirs_.FolderPath());  // as the main window does at its first showing
         spy_ = std::make_unique<QSignalSpy>(&dirs_, &TDirectoryListBox::changed);
     }
 

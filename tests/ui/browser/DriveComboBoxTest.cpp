@@ -46,9 +46,11 @@ protected:
         ASSERT_EQ(chdir((volA_ + "/sub").c_str()), 0);
     }
 
+    // The first showing of the main window.
     void startUp() {
         drives_.initFromCurrentDir();
         dirs_.initFromCurrentDir();
+        files_.setDirectory(dirs_.FolderPath());
     }
 
     // Where everything stands: the folder shown, the current directory and the file list.
