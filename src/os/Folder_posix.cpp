@@ -2,7 +2,10 @@
 
 #include "os/Syscalls.h"
 
+#include <QString>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -55,6 +58,26 @@ int moveNoReplace(int dirFd, const char* from, const char* to) {
     return 0;
 }
 
+// True when the folder holds an entry spelled exactly name.
+bool hasExactEntry(int dirFd, const char* name) {
+    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;  // cannot tell: assume the name is taken
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return true;
+    }
+    bool found = false;
+    while (dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, name) == 0) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 // True when both names lead to one and the same entry: a case-insensitive file system
 // that sees "a.JPG" and "a.jpg" as one name.
 bool sameEntry(int dirFd, const char* a, const char* b) {
@@ -62,7 +85,12 @@ bool sameEntry(int dirFd, const char* a, const char* b) {
     struct stat sa {}, sb {};
     if (sc.fstatat(dirFd, a, &sa, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (sc.fstatat(dirFd, b, &sb, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+    // Some file systems (exFAT through FUSE) give the two spellings of one file different
+    // inode numbers. Names that differ in letter case alone, where no entry is spelled
+    // exactly like the new one, can only be the source seen through case-insensitive lookup.
+    if (QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) != 0) return false;
+    return !hasExactEntry(dirFd, b);
 }
 
 // oldName -> a free temporary name -> newName, each step without replacing; when the

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <map>
 #include <strings.h>
 #include <sys/stat.h>
@@ -254,6 +255,7 @@ TEST(Folder, FileIsNoFolder) {
 // whose name equals it with ASCII case ignored.
 std::string ciFolder;
 std::string failSecondStepTo;  // renameat2 from a temporary name to this name answers EACCES
+bool inodePerSpelling = false;  // each spelling of a name reports an inode number of its own
 
 std::string onDisk(const char* name) {
     std::string found = name;
@@ -273,7 +275,9 @@ int ciRenameat2(int od, const char* o, int nd, const char* n, unsigned f) {
     return os::realSyscalls().renameat2(od, onDisk(o).c_str(), nd, onDisk(n).c_str(), f);
 }
 int ciFstatat(int d, const char* p, struct stat* st, int f) {
-    return os::realSyscalls().fstatat(d, onDisk(p).c_str(), st, f);
+    const int rc = os::realSyscalls().fstatat(d, onDisk(p).c_str(), st, f);
+    if (rc == 0 && inodePerSpelling) st->st_ino ^= std::hash<std::string>{}(p) | 1u;
+    return rc;
 }
 
 class CaseInsensitiveRename : public ::testing::Test {
@@ -282,6 +286,7 @@ protected:
         calls = Calls{};
         ciFolder = dir_.path();
         failSecondStepTo.clear();
+        inodePerSpelling = false;
         os::syscalls().renameat2 = ciRenameat2;
         os::syscalls().fstatat = ciFstatat;
     }
@@ -296,6 +301,27 @@ TEST_F(CaseInsensitiveRename, CaseOnlyChangeGoesThroughATemporaryName) {
     EXPECT_EQ((std::vector<std::string>{"photo.jpg"}), dir_.names());
     EXPECT_EQ("P", dir_.read("photo.jpg"));
     EXPECT_EQ(3, calls.renameat2);  // the refused direct try, then the two steps
+}
+
+TEST_F(CaseInsensitiveRename, CaseOnlyChangeWhereEachSpellingHasItsOwnInode) {
+    // exFAT through FUSE numbers "a.JPG" and "a.jpg" apart although they are one file.
+    inodePerSpelling = true;
+    dir_.touch("photo.JPG", "P");
+    os::Folder folder(dir_.path());
+    EXPECT_EQ(0, folder.renameNoReplace("photo.JPG", "photo.jpg"));
+    EXPECT_EQ((std::vector<std::string>{"photo.jpg"}), dir_.names());
+    EXPECT_EQ("P", dir_.read("photo.jpg"));
+}
+
+TEST_F(CaseInsensitiveRename, OtherFileUnderAnotherCaseWithOwnInodeIsNotReplaced) {
+    inodePerSpelling = true;
+    dir_.touch("a.txt", "A");
+    dir_.touch("A.TXT", "B");  // only a case-sensitive folder can hold both
+    os::Folder folder(dir_.path());
+    EXPECT_EQ(EEXIST, folder.renameNoReplace("a.txt", "A.TXT"));
+    EXPECT_EQ((std::vector<std::string>{"A.TXT", "a.txt"}), dir_.names());
+    EXPECT_EQ("A", dir_.read("a.txt"));
+    EXPECT_EQ("B", dir_.read("A.TXT"));
 }
 
 TEST_F(CaseInsensitiveRename, FailedSecondStepRollsBack) {
