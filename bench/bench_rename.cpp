@@ -1,0 +1,72 @@
+// Add on 10,000 selected files: the renames the command makes once confirmed (the selected
+// names taken from the file list, the folder opened, the batch), side by side with a plain
+// loop of renameat2(RENAME_NOREPLACE) over the same names in the same folder. The re-read of
+// the list that follows is measured on its own.
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "BenchUtil.h"
+#include "core/BatchRun.h"
+#include "os/Folder.h"
+#include "ui/FileListBox.h"
+
+namespace {
+
+// Puts every name back where the timed step took it (untimed).
+void renameBack(const std::string& path, const std::vector<std::string>& names) {
+    const int dirfd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    for (const auto& n : names) renameat(dirfd, (n + ".bak").c_str(), dirfd, n.c_str());
+    close(dirfd);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+
+    bench::Folder folder;
+    folder.fill(count, {"txt", "doc", "jpg", "png"});
+    TFileListBox list;
+    list.setDirectory(folder.path());
+    std::vector<std::string> names;
+    for (int i = 0; i < list.count(); ++i) names.push_back(list.name(i));
+
+    std::vector<double> base, ours, reread;
+    for (int round = 0; round < 7; ++round) {
+        base.push_back(bench::seconds([&] {
+            const int dirfd = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+            for (const auto& n : names)
+                renameat2(dirfd, n.c_str(), dirfd, (n + ".bak").c_str(), RENAME_NOREPLACE);
+            close(dirfd);
+        }));
+        renameBack(folder.path(), names);
+
+        list.Reread();
+        list.selectAll();
+        int failures = 0;
+        ours.push_back(bench::seconds([&] {
+            const std::vector<std::string> selected = list.selectedNames();
+            os::Folder target(folder.path());
+            core::runBatch(
+                core::Command::Add, folder.path(), "bak", selected,
+                [&](const std::string& o, const std::string& n) { return target.renameNoReplace(o, n) == 0; },
+                [&](const std::string&) { ++failures; });
+        }));
+        if (failures) std::printf("%d renames failed\n", failures);
+        reread.push_back(bench::seconds([&] { list.Reread(); }));
+        renameBack(folder.path(), names);
+    }
+    const double ratio = bench::median(ours) / bench::median(base);
+    std::printf("Add on %d files: baseline %.1f ms, ours %.1f ms, ratio %.2f (limit 1.25: %s)\n", count,
+                bench::median(base) * 1e3, bench::median(ours) * 1e3, ratio, ratio <= 1.25 ? "within" : "OVER");
+    std::printf("re-read after the batch: %.1f ms\n", bench::median(reread) * 1e3);
+    return 0;
+}
