@@ -29,6 +29,14 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     return true;
 }
 
+void reportErrors(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    }
+}
+
 QString TApplication::title() {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }

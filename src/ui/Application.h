@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 
 // The application object: an error that escapes an event handler is shown in the error box
 // and the event loop goes on.
@@ -14,3 +15,8 @@ public:
     // The application's title: the program's file name without its folder.
     static QString title();
 };
+
+// Runs an event handler of ours; an error it raises is shown in the error box here and the
+// handler ends. Qt's own code is built without exception support, so an error must never
+// unwind through it: every entry from Qt into our handlers goes through this.
+void reportErrors(const std::function<void()>& handler);

@@ -11,6 +11,7 @@
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/NameCodec.h"
+#include "ui/Application.h"
 #include "ui/FileListBox.h"
 
 namespace {
@@ -173,7 +174,7 @@ int TDirectoryListBox::lineLevel(int line) const { return model_->line(line).lev
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        if (currentIndex().isValid()) openLine(currentIndex().row());
+        if (currentIndex().isValid()) reportErrors([this] { openLine(currentIndex().row()); });
         return;
     }
     QListView::keyPressEvent(event);
@@ -186,7 +187,7 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    openLine(index.row());
+    reportErrors([&] { openLine(index.row()); });
 }
 
 void TDirectoryListBox::rebuildLines() {

@@ -5,6 +5,7 @@
 
 #include "os/CurrentDir.h"
 #include "os/NameCodec.h"
+#include "ui/Application.h"
 #include "ui/DirectoryListBox.h"
 
 namespace {
@@ -32,7 +33,8 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     setIconSize(QSize(16, 16));
     // Every change of the selected entry, by mouse or keyboard, chooses that drive; the
     // changes made while the list is built or first selected are not choices.
-    connect(this, &QComboBox::currentIndexChanged, this, &TDriveComboBox::chooseDrive);
+    connect(this, &QComboBox::currentIndexChanged, this,
+            [this](int index) { reportErrors([&] { chooseDrive(index); }); });
 }
 
 void TDriveComboBox::setDirList(TDirectoryListBox* dirList) { dirList_ = dirList; }

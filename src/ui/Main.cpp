@@ -17,6 +17,7 @@
 #include "os/CurrentDir.h"
 #include "os/FileTypes.h"
 #include "os/NameCodec.h"
+#include "ui/Application.h"
 #include "ui/BitBtn.h"
 #include "ui/DirectoryListBox.h"
 #include "ui/DriveComboBox.h"
@@ -44,14 +45,6 @@ QString text(const char* utf8) {
 }
 
 // Runs one step of start-up; an error it raises goes to the error box and start-up goes on.
-void reported(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromUtf8(error.what()));
-    }
-}
-
 QFrame* makePanel(QWidget* parent, QFrame::Shadow bevel) {
     auto* panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | bevel);
@@ -134,18 +127,22 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     DriveComboBox1->setDirList(DirectoryListBox1);
     DirectoryListBox1->setFileList(FileListBox1);
 
-    connect(DriveComboBox1, &TDriveComboBox::changed, this, &TMainForm::DriveComboBox1Change);
+    connect(DriveComboBox1, &TDriveComboBox::changed, this,
+            [this] { reportErrors([this] { DriveComboBox1Change(); }); });
     connect(DirectoryListBox1, &TDirectoryListBox::changed, this,
-            &TMainForm::DirectoryListBox1Change);
-    connect(Edit1, &TEdit::keyDown, this, &TMainForm::Edit1KeyDown);
-    connect(AddBitBtn, &QPushButton::clicked, this, &TMainForm::AddBitBtnClick);
-    connect(ChangeBitBtn, &QPushButton::clicked, this, &TMainForm::ChangeBitBtnClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &TMainForm::BitBtn1Click);
+            [this] { reportErrors([this] { DirectoryListBox1Change(); }); });
+    connect(Edit1, &TEdit::keyDown, this, [this](int& key, Qt::KeyboardModifiers shift) {
+        reportErrors([&] { Edit1KeyDown(key, shift); });
+    });
+    connect(AddBitBtn, &QPushButton::clicked, this, [this] { reportErrors([this] { AddBitBtnClick(); }); });
+    connect(ChangeBitBtn, &QPushButton::clicked, this,
+            [this] { reportErrors([this] { ChangeBitBtnClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { reportErrors([this] { BitBtn1Click(); }); });
 
     resize(LayoutWidth, LayoutHeight);
     layoutPanels();
 
-    reported([this] { FormCreate(); });
+    reportErrors([this] { FormCreate(); });
 }
 
 TMainForm::~TMainForm() {
@@ -161,9 +158,9 @@ void TMainForm::setVisible(bool visible) {
 }
 
 void TMainForm::firstShowing() {
-    reported([this] { DriveComboBox1->initFromCurrentDir(); });
-    reported([this] { DirectoryListBox1->initFromCurrentDir(); });
-    reported([this] {
+    reportErrors([this] { DriveComboBox1->initFromCurrentDir(); });
+    reportErrors([this] { DirectoryListBox1->initFromCurrentDir(); });
+    reportErrors([this] {
         int err = 0;
         const std::string folder = os::currentDir(err);
         if (folder.empty()) throw AppError(core::errorText(core::errorCodeFromErrno(err)));

@@ -2,7 +2,6 @@
 #include "ui/Main.h"
 
 #include <QLineEdit>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -74,11 +73,5 @@ void TMainForm::runCommand(bool change) {
                            + QString::fromUtf8(texts::RenameFailedTail),
                        MsgKind::Error, false);
         });
-    try {
-        FileListBox1->Reread();
-    } catch (const std::exception& error) {
-        // The folder may have gone meanwhile. Reported here, as the application would, so
-        // that the exception does not unwind through Qt's event delivery.
-        ShowErrorBox(QString::fromUtf8(error.what()));
-    }
+    FileListBox1->Reread();
 }

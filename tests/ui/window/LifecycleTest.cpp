@@ -191,6 +191,31 @@ TEST_F(ChangeEvents, TableIsRebuiltAsOftenAsTheBrowserReportsAChange) {
     EXPECT_EQ(entries(form->FileListBox1), std::vector<std::string>{"three.txt"});
 }
 
+TEST_F(ChangeEvents, ADriveThatCannotBeEnteredIsReportedAndChangesNothing) {
+    dir_.mkdir("a");
+    dir_.mkdir("b");
+    dir_.touch("a/one.txt");
+    ASSERT_EQ(chdir((dir_ / "a").c_str()), 0);
+    TMainForm* form = make();
+    form->DriveComboBox1->setVolumes({{dir_ / "a", os::VolumeKind::Fixed, "[a]"},
+                                      {dir_ / "b", os::VolumeKind::Removable, ""}});
+    showActive();
+    ASSERT_EQ(rmdir((dir_ / "b").c_str()), 0);  // the medium is gone
+
+    ModalDriver driver;
+    driver.then(ModalDriver::pressEnter());
+    form->DriveComboBox1->setFocus();
+    QTest::keyClick(form->DriveComboBox1, Qt::Key_Down);
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].text, QString::fromUtf8("ﾌｧｲﾙが見つかりません."));
+    // The selector shows the drive chosen; everything else stays on the former folder.
+    EXPECT_EQ(form->DriveComboBox1->currentIndex(), 1);
+    EXPECT_EQ(form->gridRebuilds(), 1);
+    EXPECT_EQ(currentDir(), dir_ / "a");
+    EXPECT_EQ(form->DirectoryListBox1->FolderPath(), dir_ / "a");
+    EXPECT_EQ(entries(form->FileListBox1), std::vector<std::string>{"one.txt"});
+}
+
 TEST_F(FilterField, EnterMakesTheFieldsTextTheMask) {
     dir_.touch("a.txt");
     dir_.touch("b.doc");
@@ -278,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseCase{"CloseCall", [](TMainForm* f) { f->close(); }}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
-TEST_F(ErrorBox, AnErrorFromAHandlerIsShownAndTheLoopGoesOn) {
+TEST_F(ErrorBox, TextFollowsThePeriodRule) {
     struct ErrorCase {
         const char* message;
         const char* shown;
@@ -292,16 +317,8 @@ TEST_F(ErrorBox, AnErrorFromAHandlerIsShownAndTheLoopGoesOn) {
         {"a!", "a!"},
         {"", ""},
     };
-    TMainForm* form = showActive();
-    form->Edit1->setFocus();
-    form->Edit1->clear();
-    const char* message = nullptr;
-    auto thrower = QObject::connect(form->Edit1, &TEdit::keyDown, form, [&](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_X) throw AppError(message);
-    });
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.message);
-        message = c.message;
         bool iconShown = false;
         int buttons = 0;
         ModalDriver driver;
@@ -312,7 +329,7 @@ TEST_F(ErrorBox, AnErrorFromAHandlerIsShownAndTheLoopGoesOn) {
             buttons = static_cast<int>(box->findChildren<QAbstractButton*>().size());
             ModalDriver::pressEnter()(box);
         });
-        QTest::keyClick(form->Edit1, Qt::Key_X);
+        reportErrors([&] { throw AppError(c.message); });
         ASSERT_EQ(driver.seen().size(), 1u);
         EXPECT_TRUE(driver.seen()[0].answered);
         EXPECT_EQ(driver.seen()[0].title, TApplication::title());
@@ -320,11 +337,31 @@ TEST_F(ErrorBox, AnErrorFromAHandlerIsShownAndTheLoopGoesOn) {
         EXPECT_TRUE(iconShown);
         EXPECT_EQ(buttons, 1);
     }
-    // The handler ended at the error, so no key reached the field; after it, keys do.
-    EXPECT_EQ(form->Edit1->text(), "");
-    QObject::disconnect(thrower);
+}
+
+TEST_F(ErrorBox, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
+    // The folder shown is removed; Enter with a new mask cannot list it.
+    dir_.mkdir("shown");
+    dir_.touch("shown/a.txt");
+    ASSERT_EQ(0, chdir((dir_ / "shown").c_str()));
+    TMainForm* form = showActive();
+    ASSERT_EQ(form->FileListBox1->count(), 1);
+    ASSERT_EQ(0, unlink((dir_ / "shown/a.txt").c_str()));
+    ASSERT_EQ(0, rmdir((dir_ / "shown").c_str()));
+
+    ModalDriver driver;
+    driver.then(ModalDriver::pressEnter());
+    form->Edit1->setFocus();
+    form->Edit1->setText("*.txt");
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].title, TApplication::title());
+    EXPECT_EQ(driver.seen()[0].text, QString::fromUtf8("ﾌｧｲﾙが見つかりません."));
+    // The list kept its entry, the new mask is in force all the same, and input goes on.
+    EXPECT_EQ(form->FileListBox1->count(), 1);
+    EXPECT_EQ(form->FileListBox1->mask(), "*.txt");
     QTest::keyClicks(form->Edit1, "xy");
-    EXPECT_EQ(form->Edit1->text(), "xy");
+    EXPECT_EQ(form->Edit1->text(), "*.txtxy");
     EXPECT_TRUE(form->isVisible());
 }
 
