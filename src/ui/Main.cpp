@@ -15,7 +15,6 @@
 #include "core/ErrorText.h"
 #include "core/Texts.h"
 #include "os/CurrentDir.h"
-#include "os/FileTypes.h"
 #include "os/NameCodec.h"
 #include "ui/Application.h"
 #include "ui/BitBtn.h"

@@ -6,7 +6,6 @@
 
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPixmap;
 class QRect;
 class TBitBtn;
@@ -15,8 +14,6 @@ class TDriveComboBox;
 class TFileListBox;
 class TStringGrid;
 class TEdit;
-
-namespace os { class FileTypes; }
 
 // The details table's icon store: slot r holds the bitmap shown in row r. Rows that show the
 // same icon share one bitmap, so what is held follows the number of distinct icons.
@@ -86,7 +83,6 @@ private:
     bool closed_ = false;
     int formCloseRuns_ = 0;
     int gridRebuilds_ = 0;
-    std::unique_ptr<os::FileTypes> fileTypes_;
 };
 
 // The one main window, set during start-up.

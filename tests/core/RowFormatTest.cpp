@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "TimeZone.h"
+
 namespace {
 
 TEST(FormatRowNumber, RightAlignedInThree) {
@@ -28,29 +30,6 @@ TEST(FormatSize, RightAlignedInEightWrittenWhole) {
     EXPECT_EQ(core::formatSize(threeGiB), "3221225472");
     EXPECT_EQ(core::formatSize(std::numeric_limits<std::int64_t>::max()), "9223372036854775807");
 }
-
-// Sets TZ for one test and puts the former value back.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ"))
-            saved_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (saved_)
-            setenv("TZ", saved_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
 
 TEST(FormatLocalStamp, FullRangeInUtc) {
     const TimeZone utc("UTC");

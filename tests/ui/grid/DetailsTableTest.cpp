@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TimeZone.h"
 #include "core/Texts.h"
 #include "ui/FileListBox.h"
 #include "ui/Main.h"
@@ -46,26 +47,6 @@ std::vector<std::string> readdirOrder(const std::string& path) {
     closedir(d);
     return names;
 }
-
-// Sets TZ for the scope of a test and puts the former value back.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (saved_)
-            setenv("TZ", saved_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 bool hasJapanese(const QString& text) {
     for (QChar c : text) {
