@@ -51,13 +51,15 @@ void Folder::clear() {
 }
 
 double sideBySide(const char* title, int rounds, const std::function<void()>& baseline,
-                  const std::function<void()>& candidate) {
+                  const std::function<void()>& candidate, const std::function<void()>& reset) {
     baseline();
     candidate();
+    if (reset) reset();
     std::vector<double> b, c;
     for (int i = 0; i < rounds; ++i) {
         b.push_back(seconds(baseline));
         c.push_back(seconds(candidate));
+        if (reset) reset();
     }
     const double ratio = median(c) / median(b);
     std::printf("%s: baseline %.1f ms, ours %.1f ms, ratio %.2f\n", title, median(b) * 1e3,

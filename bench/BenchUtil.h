@@ -38,9 +38,10 @@ inline double median(std::vector<double> v) {
 }
 
 // Runs baseline and candidate alternately, rounds times each (after one warm-up of each),
-// prints both medians and their ratio, and returns the ratio candidate / baseline.
+// prints both medians and their ratio, and returns the ratio candidate / baseline. reset, when
+// given, runs untimed after each candidate run.
 double sideBySide(const char* title, int rounds, const std::function<void()>& baseline,
-                  const std::function<void()>& candidate);
+                  const std::function<void()>& candidate, const std::function<void()>& reset = {});
 
 // Bytes in use on the heap now.
 inline size_t heapInUse() { return mallinfo2().uordblks; }

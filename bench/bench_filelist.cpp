@@ -59,8 +59,8 @@ int main(int argc, char** argv) {
             list.setDirectory(folder.path());
             list.doItemsLayout();
             QApplication::processEvents();
-            list.setDirectory(empty.path());
-        });
+        },
+        [&] { list.setDirectory(empty.path()); });
 
     // What the list holds per entry beyond the name bytes.
     list.setDirectory(empty.path());

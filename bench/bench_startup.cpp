@@ -22,38 +22,51 @@
 
 namespace {
 
-// Quits at the first paint of the watched window.
+// Quits once the window's first frame is painted: the first paint event of any widget in
+// it (a window whose client area is covered by opaque children gets none itself); the quit
+// is queued, so the rest of that frame is painted first.
 class FirstPaint : public QObject {
 public:
+    explicit FirstPaint(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !seen_) {
-            seen_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == window_) {
+                seen_ = true;
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            }
         }
         return QObject::eventFilter(watched, event);
     }
 private:
+    QWidget* window_;
     bool seen_ = false;
 };
 
 int runOurs(int argc, char** argv) {
     TApplication app(argc, argv);
     MainForm = new TMainForm;
-    FirstPaint watcher;
-    MainForm->installEventFilter(&watcher);
+    FirstPaint watcher(MainForm);
     MainForm->show();
     app.exec();
     delete MainForm;
     return 0;
 }
 
-int runBaseline(int argc, char** argv) {
+// withText: the list shows one line of Japanese in the program's face, which tells the cost
+// of bringing up a Japanese font apart from the rest.
+int runBaseline(int argc, char** argv, bool withText) {
     QApplication app(argc, argv);
     QMainWindow window;
     auto* list = new QListWidget;
     window.setCentralWidget(list);
-    FirstPaint watcher;
-    window.installEventFilter(&watcher);
+    if (withText) {
+        QFont font(QStringLiteral("IPAGothic"));
+        font.setPixelSize(12);
+        list->setFont(font);
+        list->addItem(QString::fromUtf8("拡張子を変更したいﾌｧｲﾙを選択して"));
+    }
+    FirstPaint watcher(&window);
     window.show();
     app.exec();
     return 0;
@@ -86,18 +99,24 @@ Run child(const char* self, const char* mode, const std::string& folder) {
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (argc > 1 && std::strcmp(argv[1], "--ours") == 0) return runOurs(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--baseline") == 0) return runBaseline(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--baseline") == 0) return runBaseline(argc, argv, false);
+    if (argc > 1 && std::strcmp(argv[1], "--baseline-text") == 0) return runBaseline(argc, argv, true);
 
+    // The children start in another folder: run this program by its absolute path.
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
     bench::Folder empty;
     const int rounds = 11;
-    std::vector<double> ours, base;
+    std::vector<double> ours, base, text;
     long oursRss = 0, baseRss = 0;
-    child(argv[0], "--baseline", empty.path());
-    child(argv[0], "--ours", empty.path());
+    child(self, "--baseline", empty.path());
+    child(self, "--ours", empty.path());
     for (int i = 0; i < rounds; ++i) {
-        const Run b = child(argv[0], "--baseline", empty.path());
-        const Run o = child(argv[0], "--ours", empty.path());
+        const Run b = child(self, "--baseline", empty.path());
+        const Run t = child(self, "--baseline-text", empty.path());
+        const Run o = child(self, "--ours", empty.path());
         base.push_back(b.seconds);
+        text.push_back(t.seconds);
         ours.push_back(o.seconds);
         baseRss = std::max(baseRss, b.maxRssKiB);
         oursRss = std::max(oursRss, o.maxRssKiB);
@@ -105,6 +124,8 @@ int main(int argc, char** argv) {
     const double ratio = bench::median(ours) / bench::median(base);
     std::printf("start-up to first paint (%s): baseline %.1f ms, ours %.1f ms, ratio %.2f\n",
                 std::getenv("QT_QPA_PLATFORM"), bench::median(base) * 1e3, bench::median(ours) * 1e3, ratio);
+    std::printf("  the baseline with one Japanese line in its list: %.1f ms, ours against it %.2f\n",
+                bench::median(text) * 1e3, bench::median(ours) / bench::median(text));
     std::printf("peak memory: baseline %.1f MiB, ours %.1f MiB\n", baseRss / 1024.0, oursRss / 1024.0);
     std::printf("ratio limit 1.3: %s; memory limit 40 MiB: %s\n", ratio <= 1.3 ? "within" : "OVER",
                 oursRss <= 40 * 1024 ? "within" : "OVER");

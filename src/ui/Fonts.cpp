@@ -6,8 +6,10 @@ namespace {
 
 QFont gothic(const QString& face) {
     QFont font;
-    // Noto covers the characters a machine without the IPA faces would otherwise miss.
-    font.setFamilies({face, QStringLiteral("Noto Sans CJK JP")});
+    // One family only: a second one that is missing (Noto Sans CJK JP where only the IPA
+    // faces are installed) costs a fontconfig fallback search per text at start-up. Where the
+    // IPA face itself is missing, fontconfig substitutes a Japanese face all the same.
+    font.setFamily(face);
     font.setPixelSize(12);
     return font;
 }
