@@ -9,3 +9,6 @@ class AppError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The error for a system call refused with errno err, worded by its error code.
+AppError systemError(int err);

@@ -1,5 +1,6 @@
 #include "core/ErrorText.h"
 
+#include "core/AppError.h"
 #include "core/Texts.h"
 
 #include <cerrno>
@@ -60,3 +61,7 @@ std::string withPeriod(std::string_view text) {
 }
 
 } // namespace core
+
+AppError systemError(int err) {
+    return AppError(core::errorText(core::errorCodeFromErrno(err)));
+}

@@ -7,7 +7,6 @@
 #include <QStyledItemDelegate>
 
 #include "core/AppError.h"
-#include "core/ErrorText.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/NameCodec.h"
@@ -26,8 +25,6 @@ struct DirLine {
     TDirectoryListBox::Picture picture;
     int level;
 };
-
-AppError errorOf(int err) { return AppError(core::errorText(core::errorCodeFromErrno(err))); }
 
 // Rows of the list's fixed height, each line indented by its level.
 class DirRowDelegate : public QStyledItemDelegate {
@@ -119,14 +116,14 @@ const std::string& TDirectoryListBox::FolderPath() const { return folderPath_; }
 
 void TDirectoryListBox::openFolder(const std::string& path) {
     if (path == folderPath_) return;  // names are case-sensitive here: bytes decide
-    if (int err = os::setCurrentDir(path)) throw errorOf(err);
+    if (int err = os::setCurrentDir(path)) throw systemError(err);
     int err = 0;
     std::string now = os::currentDir(err);
     // Until the lines are rebuilt nothing is changed but the current directory: put it back
     // on any failure.
     if (now.empty()) {
         os::setCurrentDir(folderPath_);
-        throw errorOf(err);
+        throw systemError(err);
     }
     if (fileList_) {
         try {
@@ -158,7 +155,7 @@ std::string TDirectoryListBox::lineTarget(int line) const {
 void TDirectoryListBox::initFromCurrentDir() {
     int err = 0;
     std::string now = os::currentDir(err);
-    if (now.empty()) throw errorOf(err);
+    if (now.empty()) throw systemError(err);
     folderPath_ = std::move(now);
     rebuildLines();
 }

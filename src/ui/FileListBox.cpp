@@ -9,7 +9,6 @@
 #include <numeric>
 
 #include "core/AppError.h"
-#include "core/ErrorText.h"
 #include "core/Mask.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
@@ -189,7 +188,7 @@ std::vector<std::uint32_t> TFileListBox::sortOrder(const std::vector<QString>& t
 }
 
 void TFileListBox::list() {
-    if (int err = os::setCurrentDir(directory_)) throw AppError(core::errorText(core::errorCodeFromErrno(err)));
+    if (int err = os::setCurrentDir(directory_)) throw systemError(err);
     ++listings_;
 
     // The folder is read once; every pattern is then tried on each name, and a name that n

@@ -12,7 +12,6 @@
 #include <functional>
 
 #include "core/AppError.h"
-#include "core/ErrorText.h"
 #include "core/Texts.h"
 #include "os/CurrentDir.h"
 #include "os/NameCodec.h"
@@ -162,7 +161,7 @@ void TMainForm::firstShowing() {
     reportErrors([this] {
         int err = 0;
         const std::string folder = os::currentDir(err);
-        if (folder.empty()) throw AppError(core::errorText(core::errorCodeFromErrno(err)));
+        if (folder.empty()) throw systemError(err);
         FileListBox1->setDirectory(folder);
     });
 
