@@ -35,6 +35,9 @@ inline constexpr const char* ConfirmAdd = "拡張子を追加します。いい�
 inline constexpr const char* ConfirmChange = "拡張子を変更します。いいですか？";
 inline constexpr const char* RenameFailedHead = "ﾌｧｲﾙ";
 inline constexpr const char* RenameFailedTail = "が変更できませんでした。";
+// Added on a line of its own when a case-only change could neither finish nor go back.
+inline constexpr const char* RenameLeftHead = "ﾌｧｲﾙは";
+inline constexpr const char* RenameLeftTail = "にあります。";
 
 // Details table headers, columns 0 to 6
 inline constexpr const char* GridHeaders[7] = {

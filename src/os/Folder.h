@@ -16,12 +16,18 @@ public:
     int error() const { return error_; } // 0 when open, else the errno
 
     // Renames oldName to newName inside this folder and never replaces an existing entry,
-    // file or folder, at any step. A new name identical to the old one succeeds at once when
-    // the entry exists.
+    // file or folder, at any step, on any file system and under a race with other programs.
+    // A new name identical to the old one succeeds at once when the entry exists.
     // Where the target is the source itself under another letter case (a case-insensitive
-    // file system), goes through a temporary name and rolls back on failure.
-    // Returns 0 or the errno (EEXIST when the target is taken).
-    int renameNoReplace(const std::string& oldName, const std::string& newName);
+    // file system), goes through a visible temporary name (see temporaryName) and moves back
+    // on failure; if even that fails, *leftAt (when given) receives the name the entry now has.
+    // Returns 0 or the errno (EEXIST when the target is taken, EBUSY when another program
+    // put a new file under oldName meanwhile).
+    int renameNoReplace(const std::string& oldName, const std::string& newName, std::string* leftAt = nullptr);
+
+    // The n-th temporary name (n from 1) for the entry name during a case-only change:
+    // the name itself with a suffix the user can recognise in a listing, cut to fit.
+    static std::string temporaryName(const std::string& name, unsigned n);
 
 private:
     int fd_ = -1;

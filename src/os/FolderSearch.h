@@ -18,16 +18,19 @@ enum Attr : unsigned {
 struct DirEntry {
     std::string name;        // the bytes the file system gave
     unsigned attrs = 0;
-    std::int64_t size = 0;   // bytes; only with Details
-    std::int64_t mtime = 0;  // last change, seconds since the epoch; only with Details
+    std::int64_t size = 0;   // bytes; only with Details, for a file that is not hidden
+    std::int64_t mtime = 0;  // last change, seconds since the epoch; likewise
 };
 
 enum class SearchDepth {
     Kinds,   // name and kind (folder, file, other); a stat only where the entry type needs it
-    Details, // also size, change time and read-only, one stat per entry
+    Details, // also size, change time and read-only of the files that are not hidden
 };
 
 // Every entry of the folder at path except "." and "..", in the file system's order.
+// An entry whose directory entry says it is a folder is never statted (a dead network mount
+// point would block), nor is a hidden entry: its kind is what the directory entry says, a
+// link or an unknown type counting as system.
 // Returns 0, or the errno when the folder cannot be opened or read (out keeps what was read).
 int searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out);
 

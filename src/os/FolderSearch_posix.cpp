@@ -34,19 +34,22 @@ struct Found {
 };
 
 // Classifies one entry of the folder dirFd. False when the entry vanished since readdir.
-bool classify(int dirFd, const dirent& e, SearchDepth depth, Found& found) {
+// Stats only what the answer needs: never a folder (a mount point of a dead network share
+// blocks the stat until the server answers), never a hidden entry, which no listing shows;
+// a link or an entry of unknown type only to learn its kind, and a regular file only for
+// its details.
+bool classify(int dirFd, const dirent& e, bool hidden, SearchDepth depth, Found& found) {
     const Syscalls& sc = syscalls();
-    struct stat st {};
-    if (depth == SearchDepth::Kinds) {
-        if (e.d_type != DT_LNK && e.d_type != DT_UNKNOWN) {
-            found.attrs = kindOfType(e.d_type);
-            return true;
-        }
+    const bool typeKnown = e.d_type != DT_LNK && e.d_type != DT_UNKNOWN;
+    if (hidden || (typeKnown && (depth == SearchDepth::Kinds || e.d_type != DT_REG))) {
+        found.attrs = kindOfType(e.d_type);
+        return true;
     }
+    struct stat st {};
     if (sc.fstatat(dirFd, e.d_name, &st, 0) == 0) {
         found.attrs = kindOfMode(st.st_mode);
-        if (depth == SearchDepth::Details) {
-            found.size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : 0;
+        if (depth == SearchDepth::Details && S_ISREG(st.st_mode)) {
+            found.size = static_cast<std::int64_t>(st.st_size);
             found.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
             if ((st.st_mode & 0222) == 0) found.attrs |= AttrReadOnly;
         }
@@ -59,7 +62,6 @@ bool classify(int dirFd, const dirent& e, SearchDepth depth, Found& found) {
         return true;
     }
     found.attrs = S_ISLNK(st.st_mode) ? AttrSystem : kindOfMode(st.st_mode);
-    if (depth == SearchDepth::Details) found.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     return true;
 }
 
@@ -97,8 +99,9 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
         if (name == "." || name == "..") continue;
         if (!accept(name, e->d_type)) continue;
         Found found;
-        if (!classify(fd, *e, depth, found)) continue;
-        if (name.front() == '.') found.attrs |= AttrHidden;
+        const bool hidden = name.front() == '.';
+        if (!classify(fd, *e, hidden, depth, found)) continue;
+        if (hidden) found.attrs |= AttrHidden;
         take(name, found);
     }
     ::closedir(dir);

@@ -3,6 +3,7 @@
 #include "os/Syscalls.h"
 
 #include <QString>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -26,6 +27,64 @@ bool noHardLinks(int err) {
     return err == EPERM || err == EOPNOTSUPP || err == ENOSYS;
 }
 
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when name, not followed if a link, is the file known by st.
+bool names(int dirFd, const char* name, const struct stat& st) {
+    struct stat now {};
+    return syscalls().fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, st);
+}
+
+// Moves the regular file from to to by a hard link, which never replaces. Returns 0 or
+// the errno; EPERM and the like when the file system has no hard links.
+int moveByLink(int dirFd, const char* from, const char* to) {
+    const Syscalls& sc = syscalls();
+    if (sc.linkat(dirFd, from, dirFd, to, 0) != 0) return errno;
+    struct stat linked {};
+    if (sc.fstatat(dirFd, to, &linked, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    // Another program may have saved a new file under from since the link was made; from
+    // is let go only while it still names the file that to now names.
+    int err = EBUSY;
+    if (names(dirFd, from, linked)) {
+        if (sc.unlinkat(dirFd, from, 0) == 0) return 0;
+        err = errno;
+    }
+    if (names(dirFd, to, linked)) sc.unlinkat(dirFd, to, 0);  // our own link back
+    return err;
+}
+
+// Moves from to to where the file system offers neither RENAME_NOREPLACE nor hard links
+// (exFAT and FAT through FUSE): first takes the name to with an empty entry of its own,
+// created exclusively (O_EXCL and mkdir never replace, on any file system), then renames
+// from over that entry once it is certain to be still the one made here. Another program
+// can then only take the name by replacing an entry itself, and only in the moment between
+// that check and the rename. The name is given back when the move fails.
+int moveOntoReservation(int dirFd, const char* from, const char* to, bool folder) {
+    const Syscalls& sc = syscalls();
+    struct stat reserved {};
+    if (folder) {
+        // rename() replaces an empty folder with a folder, never a file.
+        if (sc.mkdirat(dirFd, to, 0700) != 0) return errno;
+        if (sc.fstatat(dirFd, to, &reserved, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(reserved.st_mode))
+            return EEXIST;  // already replaced: the name is someone else's now
+    } else {
+        const int fd = sc.openat(dirFd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return errno;
+        const int statted = ::fstat(fd, &reserved);
+        // Closed before the rename: libfuse keeps an open file that is renamed over under a
+        // hidden name of its own until it is closed.
+        ::close(fd);
+        if (statted != 0) return EEXIST;
+    }
+    if (!names(dirFd, to, reserved)) return EEXIST;  // replaced since: not ours to take back
+    if (sc.renameat(dirFd, from, dirFd, to) == 0) return 0;
+    const int err = errno;
+    if (names(dirFd, to, reserved)) sc.unlinkat(dirFd, to, folder ? AT_REMOVEDIR : 0);
+    return err;
+}
+
 // Moves from to to inside the folder dirFd without ever replacing an entry. Returns 0 or
 // the errno, EEXIST when to is taken.
 int moveNoReplace(int dirFd, const char* from, const char* to) {
@@ -35,27 +94,15 @@ int moveNoReplace(int dirFd, const char* from, const char* to) {
     if (err != EINVAL) return err;
 
     // EINVAL with names already checked: the file system has no RENAME_NOREPLACE (FUSE,
-    // some network file systems). A hard link is as safe: linkat never replaces.
+    // some network file systems). A hard link is as safe for a regular file: linkat never
+    // replaces. Where there are none, the name is reserved first.
     struct stat st {};
     if (sc.fstatat(dirFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
     if (S_ISREG(st.st_mode)) {
-        if (sc.linkat(dirFd, from, dirFd, to, 0) == 0) {
-            if (sc.unlinkat(dirFd, from, 0) == 0) return 0;
-            err = errno;
-            sc.unlinkat(dirFd, to, 0);  // the new link only: from still names the file
-            return err;
-        }
-        err = errno;
+        err = moveByLink(dirFd, from, to);
         if (!noHardLinks(err)) return err;
     }
-
-    // Last resort, for a file system that offers neither: check, then rename. Not atomic:
-    // an entry created in between would be replaced. Used only where nothing better exists.
-    struct stat target {};
-    if (sc.fstatat(dirFd, to, &target, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
-    if (errno != ENOENT) return errno;
-    if (sc.renameat(dirFd, from, dirFd, to) != 0) return errno;
-    return 0;
+    return moveOntoReservation(dirFd, from, to, S_ISDIR(st.st_mode));
 }
 
 // True when the folder holds an entry spelled exactly name.
@@ -93,18 +140,23 @@ bool sameEntry(int dirFd, const char* a, const char* b) {
     return !hasExactEntry(dirFd, b);
 }
 
+// Enough for any folder a user keeps, and still an end on a file system that answers
+// EEXIST to everything.
+constexpr unsigned kTemporaryTries = 1'000'000;
+
 // oldName -> a free temporary name -> newName, each step without replacing; when the
-// second step fails the entry goes back to oldName.
-int moveThroughTemporary(int dirFd, const std::string& oldName, const std::string& newName) {
+// second step fails the entry goes back to oldName, and failing that *leftAt names it.
+int moveThroughTemporary(int dirFd, const std::string& oldName, const std::string& newName,
+                         std::string* leftAt) {
     std::string temp;
     int err = EEXIST;
-    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
-        temp = ".extchange-" + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    for (unsigned n = 1; n <= kTemporaryTries && err == EEXIST; ++n) {
+        temp = Folder::temporaryName(oldName, n);
         err = moveNoReplace(dirFd, oldName.c_str(), temp.c_str());
     }
     if (err != 0) return err;
     err = moveNoReplace(dirFd, temp.c_str(), newName.c_str());
-    if (err != 0) moveNoReplace(dirFd, temp.c_str(), oldName.c_str());
+    if (err != 0 && moveNoReplace(dirFd, temp.c_str(), oldName.c_str()) != 0 && leftAt) *leftAt = temp;
     return err;
 }
 
@@ -119,7 +171,17 @@ Folder::~Folder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-int Folder::renameNoReplace(const std::string& oldName, const std::string& newName) {
+std::string Folder::temporaryName(const std::string& name, unsigned n) {
+    std::string suffix = ".extchange-tmp";
+    if (n > 1) suffix += std::to_string(n);
+    constexpr std::size_t kNameMax = 255;  // bytes, on most file systems
+    std::size_t keep = std::min(name.size(), kNameMax - suffix.size());
+    // Cut before a UTF-8 continuation byte, never inside a character.
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, keep) + suffix;
+}
+
+int Folder::renameNoReplace(const std::string& oldName, const std::string& newName, std::string* leftAt) {
     if (fd_ < 0) return error_;
     if (!isBareName(oldName) || !isBareName(newName)) return EINVAL;
     if (oldName == newName) {
@@ -130,7 +192,7 @@ int Folder::renameNoReplace(const std::string& oldName, const std::string& newNa
 
     int err = moveNoReplace(fd_, oldName.c_str(), newName.c_str());
     if (err == EEXIST && sameEntry(fd_, oldName.c_str(), newName.c_str()))
-        return moveThroughTemporary(fd_, oldName, newName);
+        return moveThroughTemporary(fd_, oldName, newName, leftAt);
     return err;
 }
 

@@ -13,6 +13,8 @@ struct Syscalls {
     int (*linkat)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags);
     int (*unlinkat)(int dirfd, const char* path, int flags);
     int (*fstatat)(int dirfd, const char* path, struct stat* st, int flags);
+    int (*openat)(int dirfd, const char* path, int flags, mode_t mode);  // the new fd, or -1
+    int (*mkdirat)(int dirfd, const char* path, mode_t mode);
 };
 
 // The table in force; the real calls unless a test replaced some.

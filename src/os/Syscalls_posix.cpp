@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace os {
@@ -28,7 +29,15 @@ int realFstatat(int dirfd, const char* path, struct stat* st, int flags) {
     return ::fstatat(dirfd, path, st, flags);
 }
 
-constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat};
+int realOpenat(int dirfd, const char* path, int flags, mode_t mode) {
+    return ::openat(dirfd, path, flags, mode);
+}
+
+int realMkdirat(int dirfd, const char* path, mode_t mode) {
+    return ::mkdirat(dirfd, path, mode);
+}
+
+constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realOpenat, realMkdirat};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/BatchRun.h"
+#include "core/NameRules.h"
 #include "core/Texts.h"
 #include "os/Folder.h"
 #include "os/NameCodec.h"
@@ -62,16 +63,24 @@ void TMainForm::runCommand(bool change) {
     const std::string folderPath = DirectoryListBox1->FolderPath();
     const std::vector<std::string> names = FileListBox1->selectedNames();
     os::Folder folder(folderPath);
+    std::string leftAt;  // where the last failed rename left its file, when not under its name
     core::runBatch(
         change ? core::Command::Change : core::Command::Add, folderPath, os::encodeName(typed),
         names,
-        [&folder](const std::string& oldName, const std::string& newName) {
-            return folder.error() == 0 && folder.renameNoReplace(oldName, newName) == 0;
+        [&folder, &leftAt](const std::string& oldName, const std::string& newName) {
+            leftAt.clear();
+            return folder.error() == 0 && folder.renameNoReplace(oldName, newName, &leftAt) == 0;
         },
-        [](const std::string& oldFullPath) {
-            MessageDlg(QString::fromUtf8(texts::RenameFailedHead) + displayPath(oldFullPath)
-                           + QString::fromUtf8(texts::RenameFailedTail),
-                       MsgKind::Error, false);
+        [&leftAt, &folderPath](const std::string& oldFullPath) {
+            QString text = QString::fromUtf8(texts::RenameFailedHead) + displayPath(oldFullPath)
+                           + QString::fromUtf8(texts::RenameFailedTail);
+            if (!leftAt.empty()) {
+                text += QLatin1Char('\n') + QString::fromUtf8(texts::RenameLeftHead)
+                        + displayPath(core::folderPrefix(folderPath) + leftAt)
+                        + QString::fromUtf8(texts::RenameLeftTail);
+                leftAt.clear();
+            }
+            MessageDlg(text, MsgKind::Error, false);
         });
     FileListBox1->Reread();
 }

@@ -1,9 +1,11 @@
 // Renaming inside a folder never replaces an entry, whatever the file system offers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <strings.h>
@@ -37,15 +39,26 @@ std::map<std::string, std::string> snapshot(const TempDir& dir) {
 
 // Which calls the rename made, and the faults to answer with.
 struct Calls {
-    int renameat2 = 0, renameat = 0, linkat = 0, unlinkat = 0;
+    int renameat2 = 0, renameat = 0, linkat = 0, unlinkat = 0, openat = 0, mkdirat = 0;
     int renameat2Error = 0;   // answered by every renameat2 when not 0
     int linkatError = 0;      // answered by every linkat when not 0
+    int renameatError = 0;    // answered by every renameat when not 0
     std::string unlinkFailsFor;  // unlinkat of this name answers EACCES
+    // Another program at work: called before each call the rename makes, with the call's
+    // name and the path it names (the new path for a move).
+    std::function<void(const char* call, const char* path)> before;
+    // Called after the real linkat.
+    std::function<void()> afterLink;
 };
 Calls calls;
 
+void otherProgram(const char* call, const char* path) {
+    if (calls.before) calls.before(call, path);
+}
+
 int countingRenameat2(int od, const char* o, int nd, const char* n, unsigned f) {
     ++calls.renameat2;
+    otherProgram("renameat2", n);
     if (calls.renameat2Error) {
         errno = calls.renameat2Error;
         return -1;
@@ -54,26 +67,50 @@ int countingRenameat2(int od, const char* o, int nd, const char* n, unsigned f) 
 }
 int countingRenameat(int od, const char* o, int nd, const char* n) {
     ++calls.renameat;
+    otherProgram("renameat", n);
+    if (calls.renameatError) {
+        errno = calls.renameatError;
+        return -1;
+    }
     return os::realSyscalls().renameat(od, o, nd, n);
 }
 int countingLinkat(int od, const char* o, int nd, const char* n, int f) {
     ++calls.linkat;
+    otherProgram("linkat", n);
     if (calls.linkatError) {
         errno = calls.linkatError;
         return -1;
     }
-    return os::realSyscalls().linkat(od, o, nd, n, f);
+    const int rc = os::realSyscalls().linkat(od, o, nd, n, f);
+    if (rc == 0 && calls.afterLink) calls.afterLink();
+    return rc;
 }
 int countingUnlinkat(int d, const char* p, int f) {
     ++calls.unlinkat;
+    otherProgram("unlinkat", p);
     if (p == calls.unlinkFailsFor) {
         errno = EACCES;
         return -1;
     }
     return os::realSyscalls().unlinkat(d, p, f);
 }
+int countingFstatat(int d, const char* p, struct stat* st, int f) {
+    otherProgram("fstatat", p);
+    return os::realSyscalls().fstatat(d, p, st, f);
+}
+int countingOpenat(int d, const char* p, int f, mode_t m) {
+    ++calls.openat;
+    otherProgram("openat", p);
+    return os::realSyscalls().openat(d, p, f, m);
+}
+int countingMkdirat(int d, const char* p, mode_t m) {
+    ++calls.mkdirat;
+    otherProgram("mkdirat", p);
+    return os::realSyscalls().mkdirat(d, p, m);
+}
 
-// The file system under test: as it is, without RENAME_NOREPLACE, or without hard links too.
+// The file system under test: as it is, without RENAME_NOREPLACE, or without hard links too
+// (exFAT and FAT through FUSE).
 enum class Mode { Native, NoRenameFlag, NoRenameFlagNoLinks };
 
 void install(Mode mode) {
@@ -83,6 +120,9 @@ void install(Mode mode) {
     sc.renameat = countingRenameat;
     sc.linkat = countingLinkat;
     sc.unlinkat = countingUnlinkat;
+    sc.fstatat = countingFstatat;
+    sc.openat = countingOpenat;
+    sc.mkdirat = countingMkdirat;
     if (mode != Mode::Native) calls.renameat2Error = EINVAL;
     if (mode == Mode::NoRenameFlagNoLinks) calls.linkatError = EPERM;
 }
@@ -181,14 +221,128 @@ TEST_F(RenameFallback, WithoutRenameFlagLinksThenUnlinks) {
     EXPECT_EQ("A", dir_.read("a.bak"));
 }
 
-TEST_F(RenameFallback, WithoutHardLinksChecksThenRenames) {
+TEST_F(RenameFallback, WithoutHardLinksReservesTheNameThenRenamesOntoIt) {
     dir_.touch("a.txt", "A");
     install(Mode::NoRenameFlagNoLinks);
+    bool reservedBeforeRename = false;
+    calls.before = [&](const char* call, const char* path) {
+        if (std::string(call) == "renameat") reservedBeforeRename = dir_.exists("a.bak") && dir_.read("a.bak").empty();
+        (void)path;
+    };
     os::Folder folder(dir_.path());
     EXPECT_EQ(0, folder.renameNoReplace("a.txt", "a.bak"));
+    EXPECT_EQ(1, calls.openat);
     EXPECT_EQ(1, calls.renameat);
+    EXPECT_TRUE(reservedBeforeRename);
     EXPECT_EQ((std::vector<std::string>{"a.bak"}), dir_.names());
     EXPECT_EQ("A", dir_.read("a.bak"));
+}
+
+TEST_F(RenameFallback, FolderWithoutHardLinksReservesAFolder) {
+    dir_.mkdir("d");
+    dir_.touch("d/inner", "I");
+    install(Mode::NoRenameFlag);  // a folder cannot be linked in any case
+    os::Folder folder(dir_.path());
+    EXPECT_EQ(0, folder.renameNoReplace("d", "d.old"));
+    EXPECT_EQ(0, calls.linkat);
+    EXPECT_EQ(1, calls.mkdirat);
+    EXPECT_EQ((std::vector<std::string>{"d.old"}), dir_.names());
+    EXPECT_EQ("I", dir_.read("d.old/inner"));
+}
+
+TEST_F(RenameFallback, FailedMoveGivesTheReservedNameBack) {
+    for (bool folderSource : {false, true}) {
+        SCOPED_TRACE(folderSource ? "folder" : "file");
+        TempDir dir;
+        if (folderSource) dir.mkdir("a.txt");
+        else dir.touch("a.txt", "A");
+        install(Mode::NoRenameFlagNoLinks);
+        calls.renameatError = EACCES;
+        os::Folder folder(dir.path());
+        EXPECT_EQ(EACCES, folder.renameNoReplace("a.txt", "a.bak"));
+        EXPECT_EQ((std::vector<std::string>{"a.txt"}), dir.names());
+    }
+}
+
+// What another program does to the target name, and when.
+struct RaceCase {
+    const char* label;
+    Mode mode;
+    std::string when;  // before which call the other program acts
+    int nth;           // at the nth such call
+    bool replaceOver;  // saves by renaming its own file over the name, else creates it with O_EXCL
+};
+
+void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.label; }
+
+class RenameRace : public ::testing::TestWithParam<RaceCase> {
+protected:
+    SyscallSwap swap_;
+    TempDir dir_;
+};
+
+// However the other program gets at the name, a file it made stays whole; the source is
+// then still under its own name (EEXIST, or EBUSY), else renamed.
+TEST_P(RenameRace, TheOtherProgramsFileIsNeverReplaced) {
+    const RaceCase& c = GetParam();
+    dir_.touch("a.txt", "mine");
+    install(c.mode);
+    int seen = 0;
+    bool tried = false, otherMadeIt = false;
+    calls.before = [&](const char* call, const char*) {
+        if (c.when != call || ++seen != c.nth) return;
+        tried = true;
+        if (c.replaceOver) {
+            dir_.touch("other.tmp", "theirs");
+            otherMadeIt = ::rename((dir_ / "other.tmp").c_str(), (dir_ / "a.bak").c_str()) == 0;
+        } else {
+            const int fd = ::open((dir_ / "a.bak").c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+            if (fd >= 0) {
+                otherMadeIt = ::write(fd, "theirs", 6) == 6;
+                ::close(fd);
+            }
+        }
+    };
+    os::Folder folder(dir_.path());
+    const int err = folder.renameNoReplace("a.txt", "a.bak");
+    ASSERT_TRUE(tried) << "the other program never got to act";
+    if (otherMadeIt) {
+        EXPECT_TRUE(err == EEXIST || err == EBUSY) << std::strerror(err);
+        EXPECT_EQ("theirs", dir_.read("a.bak"));
+        EXPECT_EQ("mine", dir_.read("a.txt"));
+        EXPECT_EQ((std::vector<std::string>{"a.bak", "a.txt"}), dir_.names());
+    } else {
+        EXPECT_EQ(0, err) << std::strerror(err);
+        EXPECT_EQ("mine", dir_.read("a.bak"));
+        EXPECT_EQ((std::vector<std::string>{"a.bak"}), dir_.names());
+    }
+}
+
+const RaceCase kRaces[] = {
+    {"noLinks_createdBeforeReserving", Mode::NoRenameFlagNoLinks, "openat", 1, false},
+    // The moment before the move itself: a look at the name before the move cannot see this.
+    {"noLinks_createdBeforeTheMove", Mode::NoRenameFlagNoLinks, "renameat", 1, false},
+    {"noLinks_savedOverTheReservation", Mode::NoRenameFlagNoLinks, "fstatat", 2, true},
+    {"links_createdBeforeTheLink", Mode::NoRenameFlag, "linkat", 1, false},
+    {"native_createdBeforeTheMove", Mode::Native, "renameat2", 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rename, RenameRace, ::testing::ValuesIn(kRaces),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RenameFallback, SourceReplacedAfterTheLinkIsLeftAloneAndReported) {
+    // Another program saves a new file under the old name between the link and the unlink:
+    // unlinking the old name then would throw its file away.
+    dir_.touch("a.txt", "old");
+    install(Mode::NoRenameFlag);
+    calls.afterLink = [&] {
+        dir_.touch("saved.tmp", "new");
+        ASSERT_EQ(0, ::rename((dir_ / "saved.tmp").c_str(), (dir_ / "a.txt").c_str()));
+    };
+    os::Folder folder(dir_.path());
+    EXPECT_EQ(EBUSY, folder.renameNoReplace("a.txt", "a.bak"));
+    EXPECT_EQ((std::vector<std::string>{"a.txt"}), dir_.names());
+    EXPECT_EQ("new", dir_.read("a.txt"));
 }
 
 TEST_F(RenameFallback, EveryLinkFailureMeaningNoHardLinksReachesTheLastResort) {
@@ -252,58 +406,109 @@ TEST(Folder, FileIsNoFolder) {
 }
 
 // A case-insensitive file system, simulated over a real folder: a name reaches the entry
-// whose name equals it with ASCII case ignored.
+// spelled exactly like it, else one whose name equals it with ASCII case ignored. Either
+// with RENAME_NOREPLACE, or like exFAT through FUSE with neither that nor hard links.
 std::string ciFolder;
-std::string failSecondStepTo;  // renameat2 from a temporary name to this name answers EACCES
-bool inodePerSpelling = false;  // each spelling of a name reports an inode number of its own
+bool ciNoRenameFlag = false;
+std::string failSecondStepTo;   // a move from a temporary name to this name answers EACCES
+bool failWayBack = false;       // so does every other move from a temporary name
+bool inodePerSpelling = false;  // a spelling other than the stored one has an inode number of its own
 
 std::string onDisk(const char* name) {
     std::string found = name;
     if (DIR* d = opendir(ciFolder.c_str())) {
-        while (dirent* e = readdir(d))
+        while (dirent* e = readdir(d)) {
+            if (std::strcmp(e->d_name, name) == 0) {
+                found = name;
+                break;
+            }
             if (strcasecmp(e->d_name, name) == 0) found = e->d_name;
+        }
         closedir(d);
     }
     return found;
 }
+bool refusedMove(const char* o, const char* n) {
+    if (std::strstr(o, ".extchange-tmp") == nullptr) return false;
+    return n == failSecondStepTo || failWayBack;
+}
 int ciRenameat2(int od, const char* o, int nd, const char* n, unsigned f) {
     ++calls.renameat2;
-    if (n == failSecondStepTo && std::strncmp(o, ".extchange-", 11) == 0) {
-        errno = EACCES;
+    if (ciNoRenameFlag || refusedMove(o, n)) {
+        errno = ciNoRenameFlag ? EINVAL : EACCES;
         return -1;
     }
     return os::realSyscalls().renameat2(od, onDisk(o).c_str(), nd, onDisk(n).c_str(), f);
 }
+int ciRenameat(int od, const char* o, int nd, const char* n) {
+    ++calls.renameat;
+    if (refusedMove(o, n)) {
+        errno = EACCES;
+        return -1;
+    }
+    return os::realSyscalls().renameat(od, onDisk(o).c_str(), nd, onDisk(n).c_str());
+}
+int ciLinkat(int, const char*, int, const char*, int) {
+    ++calls.linkat;
+    errno = EPERM;
+    return -1;
+}
+int ciUnlinkat(int d, const char* p, int f) {
+    ++calls.unlinkat;
+    return os::realSyscalls().unlinkat(d, onDisk(p).c_str(), f);
+}
 int ciFstatat(int d, const char* p, struct stat* st, int f) {
-    const int rc = os::realSyscalls().fstatat(d, onDisk(p).c_str(), st, f);
-    if (rc == 0 && inodePerSpelling) st->st_ino ^= std::hash<std::string>{}(p) | 1u;
+    const std::string stored = onDisk(p);
+    const int rc = os::realSyscalls().fstatat(d, stored.c_str(), st, f);
+    if (rc == 0 && inodePerSpelling && stored != p) st->st_ino ^= std::hash<std::string>{}(p) | 1u;
     return rc;
 }
+int ciOpenat(int d, const char* p, int f, mode_t m) {
+    ++calls.openat;
+    return os::realSyscalls().openat(d, onDisk(p).c_str(), f, m);
+}
+int ciMkdirat(int d, const char* p, mode_t m) {
+    ++calls.mkdirat;
+    return os::realSyscalls().mkdirat(d, onDisk(p).c_str(), m);
+}
 
-class CaseInsensitiveRename : public ::testing::Test {
+// The parameter: without RENAME_NOREPLACE and hard links (exFAT through FUSE).
+class CaseInsensitiveRename : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         calls = Calls{};
         ciFolder = dir_.path();
+        ciNoRenameFlag = GetParam();
         failSecondStepTo.clear();
+        failWayBack = false;
         inodePerSpelling = false;
-        os::syscalls().renameat2 = ciRenameat2;
-        os::syscalls().fstatat = ciFstatat;
+        os::Syscalls& sc = os::syscalls();
+        sc.renameat2 = ciRenameat2;
+        sc.renameat = ciRenameat;
+        sc.linkat = ciLinkat;
+        sc.unlinkat = ciUnlinkat;
+        sc.fstatat = ciFstatat;
+        sc.openat = ciOpenat;
+        sc.mkdirat = ciMkdirat;
     }
     SyscallSwap swap_;
     TempDir dir_;
 };
 
-TEST_F(CaseInsensitiveRename, CaseOnlyChangeGoesThroughATemporaryName) {
+INSTANTIATE_TEST_SUITE_P(Rename, CaseInsensitiveRename, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "noRenameFlagNoLinks" : "native"; });
+
+TEST_P(CaseInsensitiveRename, CaseOnlyChangeGoesThroughATemporaryName) {
     dir_.touch("photo.JPG", "P");
     os::Folder folder(dir_.path());
     EXPECT_EQ(0, folder.renameNoReplace("photo.JPG", "photo.jpg"));
     EXPECT_EQ((std::vector<std::string>{"photo.jpg"}), dir_.names());
     EXPECT_EQ("P", dir_.read("photo.jpg"));
-    EXPECT_EQ(3, calls.renameat2);  // the refused direct try, then the two steps
+    if (!GetParam()) EXPECT_EQ(3, calls.renameat2);  // the refused direct try, then the two steps
+    else EXPECT_EQ(2, calls.renameat);               // the two steps, each onto its reserved name
 }
 
-TEST_F(CaseInsensitiveRename, CaseOnlyChangeWhereEachSpellingHasItsOwnInode) {
+TEST_P(CaseInsensitiveRename, CaseOnlyChangeWhereEachSpellingHasItsOwnInode) {
     // exFAT through FUSE numbers "a.JPG" and "a.jpg" apart although they are one file.
     inodePerSpelling = true;
     dir_.touch("photo.JPG", "P");
@@ -313,7 +518,7 @@ TEST_F(CaseInsensitiveRename, CaseOnlyChangeWhereEachSpellingHasItsOwnInode) {
     EXPECT_EQ("P", dir_.read("photo.jpg"));
 }
 
-TEST_F(CaseInsensitiveRename, OtherFileUnderAnotherCaseWithOwnInodeIsNotReplaced) {
+TEST_P(CaseInsensitiveRename, OtherFileUnderAnotherCaseWithOwnInodeIsNotReplaced) {
     inodePerSpelling = true;
     dir_.touch("a.txt", "A");
     dir_.touch("A.TXT", "B");  // only a case-sensitive folder can hold both
@@ -324,27 +529,48 @@ TEST_F(CaseInsensitiveRename, OtherFileUnderAnotherCaseWithOwnInodeIsNotReplaced
     EXPECT_EQ("B", dir_.read("A.TXT"));
 }
 
-TEST_F(CaseInsensitiveRename, FailedSecondStepRollsBack) {
+TEST_P(CaseInsensitiveRename, FailedSecondStepGoesBack) {
     dir_.touch("photo.JPG", "P");
     failSecondStepTo = "photo.jpg";
     os::Folder folder(dir_.path());
-    EXPECT_EQ(EACCES, folder.renameNoReplace("photo.JPG", "photo.jpg"));
+    std::string leftAt;
+    EXPECT_EQ(EACCES, folder.renameNoReplace("photo.JPG", "photo.jpg", &leftAt));
     EXPECT_EQ((std::vector<std::string>{"photo.JPG"}), dir_.names());
     EXPECT_EQ("P", dir_.read("photo.JPG"));
+    EXPECT_EQ("", leftAt);
 }
 
-TEST_F(CaseInsensitiveRename, TakenTemporaryNameIsLeftAlone) {
-    const std::string taken = ".extchange-" + std::to_string(getpid()) + "-0.tmp";
+TEST_P(CaseInsensitiveRename, NoWayBackLeavesTheFileBesideItsNameAndSaysWhere) {
     dir_.touch("photo.JPG", "P");
-    dir_.touch(taken, "T");
+    failSecondStepTo = "photo.jpg";
+    failWayBack = true;
+    os::Folder folder(dir_.path());
+    std::string leftAt;
+    EXPECT_EQ(EACCES, folder.renameNoReplace("photo.JPG", "photo.jpg", &leftAt));
+    EXPECT_EQ("photo.JPG.extchange-tmp", leftAt);  // shown beside the original, not hidden
+    EXPECT_EQ((std::vector<std::string>{leftAt}), dir_.names());
+    EXPECT_EQ("P", dir_.read(leftAt));
+}
+
+TEST_P(CaseInsensitiveRename, TakenTemporaryNamesAreLeftAloneAndNeverRunOut) {
+    // Names left by earlier failures, more than any fixed small number of tries.
+    std::vector<std::string> expected{"photo.jpg"};
+    for (unsigned n = 1; n <= 150; ++n) {
+        const std::string taken = os::Folder::temporaryName("photo.JPG", n);
+        dir_.touch(taken, "T" + std::to_string(n));
+        expected.push_back(taken);
+    }
+    std::sort(expected.begin(), expected.end());
+    dir_.touch("photo.JPG", "P");
     os::Folder folder(dir_.path());
     EXPECT_EQ(0, folder.renameNoReplace("photo.JPG", "photo.jpg"));
-    EXPECT_EQ((std::vector<std::string>{taken, "photo.jpg"}), dir_.names());
-    EXPECT_EQ("T", dir_.read(taken));
+    EXPECT_EQ(expected, dir_.names());
     EXPECT_EQ("P", dir_.read("photo.jpg"));
+    EXPECT_EQ("T1", dir_.read(os::Folder::temporaryName("photo.JPG", 1)));
+    EXPECT_EQ("T150", dir_.read(os::Folder::temporaryName("photo.JPG", 150)));
 }
 
-TEST_F(CaseInsensitiveRename, OtherFileUnderAnotherCaseIsNotReplaced) {
+TEST_P(CaseInsensitiveRename, OtherFileUnderAnotherCaseIsNotReplaced) {
     dir_.touch("a.txt", "A");
     dir_.touch("b.txt", "B");
     os::Folder folder(dir_.path());
@@ -352,6 +578,32 @@ TEST_F(CaseInsensitiveRename, OtherFileUnderAnotherCaseIsNotReplaced) {
     EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), dir_.names());
     EXPECT_EQ("A", dir_.read("a.txt"));
     EXPECT_EQ("B", dir_.read("b.txt"));
+}
+
+TEST(FolderTemporaryName, TheNameWithASuffixWithinTheLengthLimit) {
+    const std::string a3 = "\xe3\x81\x82";  // あ, three bytes
+    std::string long3;
+    for (int i = 0; i < 85; ++i) long3 += a3;  // 255 bytes
+    std::string cut3;
+    for (int i = 0; i < 80; ++i) cut3 += a3;   // whole characters only
+    struct Case {
+        std::string name;
+        unsigned n;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"photo.JPG", 1, "photo.JPG.extchange-tmp"},
+        {"photo.JPG", 2, "photo.JPG.extchange-tmp2"},
+        {"README", 1000000, "README.extchange-tmp1000000"},
+        {std::string(255, 'n'), 1, std::string(241, 'n') + ".extchange-tmp"},
+        {std::string(255, 'n'), 10, std::string(239, 'n') + ".extchange-tmp10"},
+        {long3, 1, cut3 + ".extchange-tmp"},
+    };
+    for (const Case& c : cases) {
+        const std::string got = os::Folder::temporaryName(c.name, c.n);
+        EXPECT_EQ(c.expected, got) << c.name.size() << " bytes, n " << c.n;
+        EXPECT_LE(got.size(), 255u);
+    }
 }
 
 TEST(FolderHardLinks, TwoNamesOfOneFileStayBoth) {

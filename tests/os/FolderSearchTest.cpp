@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,10 +114,43 @@ TEST_F(FolderSearch, DetailsGiveSizeAndChangeTime) {
     EXPECT_EQ(1234567890, details["plain.txt"].mtime);
     EXPECT_EQ(5, details["linkfile"].size);  // the file behind the link
     EXPECT_EQ(1234567890, details["linkfile"].mtime);
-    EXPECT_EQ(7258118400, details["sub"].mtime);
-    EXPECT_EQ(0, details["dangling"].size);
-    EXPECT_EQ(946684800, details["dangling"].mtime);  // the link's own time
     EXPECT_EQ(4, details["\x95\x5c.txt"].size);
+    EXPECT_EQ(0, details["sub"].mtime);  // a folder is never statted
+    EXPECT_EQ(0, details["dangling"].size);
+}
+
+// Which names the listing statted.
+std::vector<std::string> statted;
+int recordingFstatat(int d, const char* p, struct stat* st, int f) {
+    statted.emplace_back(p);
+    return os::realSyscalls().fstatat(d, p, st, f);
+}
+
+TEST_F(FolderSearch, StatsOnlyWhatTheAnswerNeeds) {
+    // A mount point of a dead network share is a folder in its parent's listing; its stat
+    // would block until the server answers. Hidden entries are never shown.
+    dir_.touch(".hiddenlink-target", "");
+    ASSERT_EQ(0, symlink("sub", (dir_ / ".hiddenlink").c_str()));
+    SyscallSwap swap;
+    os::syscalls().fstatat = recordingFstatat;
+    struct Case {
+        os::SearchDepth depth;
+        std::set<std::string> expected;
+    };
+    const std::set<std::string> links{"dangling", "linkdir", "linkfile", "linkdevice"};
+    std::set<std::string> files = links;
+    files.insert({"plain.txt", "readonly.txt", "\x95\x5c.txt", "\x83\x65\x83\x58\x83\x67", kLongName,
+                  "line\nbreak"});
+    for (const Case& c : {Case{os::SearchDepth::Kinds, links}, Case{os::SearchDepth::Details, files}}) {
+        statted.clear();
+        std::vector<os::DirEntry> entries;
+        ASSERT_EQ(0, os::searchFolder(dir_.path(), c.depth, entries));
+        EXPECT_EQ(c.expected, std::set<std::string>(statted.begin(), statted.end()));
+    }
+    statted.clear();
+    std::vector<std::string> names;
+    ASSERT_EQ(0, os::listSubfolders(dir_.path(), names));
+    EXPECT_EQ(links, std::set<std::string>(statted.begin(), statted.end()));
 }
 
 TEST_F(FolderSearch, KindsLeaveSizeAndTimeAlone) {
