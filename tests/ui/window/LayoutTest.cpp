@@ -22,7 +22,8 @@ using Layout = WindowTest;
 // Resizes the client area and waits until the window has taken the size.
 void resizeClient(TMainForm* form, QSize size) {
     form->resize(size);
-    QTRY_COMPARE(form->size(), size);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->size() == size; }));
+    EXPECT_EQ(form->size(), size);
 }
 
 struct PanelCase {
@@ -197,7 +198,8 @@ TEST_F(Layout, WindowIsKeptAtLeast480Wide) {
         const QPoint at = form->geometry().topLeft() + QPoint(10, 5);
         const int height = form->height() - 7;
         form->setGeometry(QRect(at, QSize(c.outerWidth - frameWidth, height)));
-        QTRY_COMPARE(form->frameGeometry().width(), c.expected);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().width() == c.expected; }));
+        EXPECT_EQ(form->frameGeometry().width(), c.expected);
         EXPECT_EQ(form->geometry().topLeft(), at);
         EXPECT_EQ(form->height(), height);
         EXPECT_EQ(form->FileListBox1->width(), form->width() - 209 - 2);

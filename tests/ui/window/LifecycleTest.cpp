@@ -113,14 +113,16 @@ TEST_F(FirstShowing, CentredOnThePrimaryScreen) {
     if (!known) GTEST_SKIP() << "no expectation for a screen of " << screen.width() << "x" << screen.height();
 
     TMainForm* form = showActive();
-    QTRY_COMPARE(form->frameGeometry().size(), QSize(480, 488));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().size() == QSize(480, 488); }));
+    EXPECT_EQ(form->frameGeometry().size(), QSize(480, 488));
     EXPECT_EQ(form->frameGeometry().topLeft(), screen.topLeft() + known->topLeft);
 
     // Never centred again: shown anew after being hidden, it stays where it was put.
     form->move(screen.topLeft() + QPoint(3, 4));
     form->hide();
     form->show();
-    QTRY_COMPARE(form->frameGeometry().topLeft(), screen.topLeft() + QPoint(3, 4));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == screen.topLeft() + QPoint(3, 4); }));
+    EXPECT_EQ(form->frameGeometry().topLeft(), screen.topLeft() + QPoint(3, 4));
     EXPECT_EQ(form->gridRebuilds(), 1);
 }
 
