@@ -49,6 +49,8 @@ struct Calls {
     std::function<void(const char* call, const char* path)> before;
     // Called after the real linkat.
     std::function<void()> afterLink;
+    // A look-up or reservation of this name (fstatat, openat, mkdirat) answers EACCES.
+    std::string lookupFailsFor;
 };
 Calls calls;
 
@@ -94,18 +96,27 @@ int countingUnlinkat(int d, const char* p, int f) {
     }
     return os::realSyscalls().unlinkat(d, p, f);
 }
+// True, with errno set, when the test refuses a look-up of this name.
+bool refused(const char* p) {
+    if (p != calls.lookupFailsFor) return false;
+    errno = EACCES;
+    return true;
+}
 int countingFstatat(int d, const char* p, struct stat* st, int f) {
     otherProgram("fstatat", p);
+    if (refused(p)) return -1;
     return os::realSyscalls().fstatat(d, p, st, f);
 }
 int countingOpenat(int d, const char* p, int f, mode_t m) {
     ++calls.openat;
     otherProgram("openat", p);
+    if (refused(p)) return -1;
     return os::realSyscalls().openat(d, p, f, m);
 }
 int countingMkdirat(int d, const char* p, mode_t m) {
     ++calls.mkdirat;
     otherProgram("mkdirat", p);
+    if (refused(p)) return -1;
     return os::realSyscalls().mkdirat(d, p, m);
 }
 
@@ -376,6 +387,22 @@ TEST_F(RenameFallback, UnlinkFailureTakesTheNewLinkBack) {
     EXPECT_EQ(EACCES, folder.renameNoReplace("a.txt", "a.bak"));
     EXPECT_EQ((std::vector<std::string>{"a.txt"}), dir_.names());
     EXPECT_EQ("A", dir_.read("a.txt"));
+}
+
+TEST_F(RenameFallback, LastResortRefusedLookUpOfTheTargetIsTheAnswer) {
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "folder" : "file");
+        TempDir dir;
+        if (folder) dir.mkdir("a.txt");
+        else dir.touch("a.txt", "A");
+        const auto before = snapshot(dir);
+        install(Mode::NoRenameFlagNoLinks);
+        calls.lookupFailsFor = "a.bak";
+        os::Folder f(dir.path());
+        EXPECT_EQ(EACCES, f.renameNoReplace("a.txt", "a.bak"));
+        EXPECT_EQ(0, calls.renameat);
+        EXPECT_EQ(before, snapshot(dir));
+    }
 }
 
 TEST_F(RenameFallback, OtherRenameErrorsComeBackUnchanged) {
