@@ -9,10 +9,10 @@
 #include <numeric>
 
 #include "core/AppError.h"
-#include "core/Mask.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/NameCodec.h"
+#include "ui/NameMask.h"
 
 namespace {
 
@@ -195,7 +195,7 @@ void TFileListBox::list() {
     // patterns match stands n times. Names in a folder are unique, so each gets one sort key.
     std::vector<os::DirEntry> found;
     if (os::searchFolder(".", os::SearchDepth::Kinds, found) != 0) found.clear();  // not searchable: no entries
-    const std::vector<std::string> patterns = core::splitMask(mask_);
+    const NameMask mask(mask_);
     std::vector<std::string_view> names;
     std::vector<QString> texts;
     std::vector<std::uint32_t> picked;  // index into found
@@ -207,12 +207,11 @@ void TFileListBox::list() {
     for (std::uint32_t f = 0; f < found.size(); ++f) {
         const os::DirEntry& entry = found[f];
         if (entry.attrs & (os::AttrDirectory | os::AttrHidden | os::AttrSystem)) continue;
-        std::uint32_t matches = 0;
-        for (const std::string& pattern : patterns)
-            if (core::matchPattern(pattern, entry.name)) ++matches;
+        QString text;  // decoded by the mask where it needs the text
+        const std::uint32_t matches = mask.count(entry.name, text);
         if (matches == 0) continue;
         names.push_back(entry.name);
-        texts.push_back(os::decodeName(entry.name));
+        texts.push_back(text.isNull() ? os::decodeName(entry.name) : std::move(text));
         picked.push_back(f);
         copies.push_back(matches);
     }

@@ -46,7 +46,8 @@ TEST_P(MatchPattern, Row) {
         << "pattern \"" << r.pattern << "\" name \"" << r.name << "\"";
 }
 
-// "日" in Shift-JIS: not valid UTF-8, so '?' takes single bytes.
+// "日" in Shift-JIS: not valid UTF-8, so '?' takes single bytes. (The file list hands the
+// matcher decoded names; these rows are about bytes that are not UTF-8 at all.)
 const std::string SjisNichi = "\x93\xfa";
 
 INSTANTIATE_TEST_SUITE_P(Rows, MatchPattern, testing::Values(
@@ -57,8 +58,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, MatchPattern, testing::Values(
     MatchRow{"star_needs_tail", "a*b", "abc", false},
     MatchRow{"literal_is_whole_name", "a", "ab", false},
     MatchRow{"literal_not_suffix", "b", "ab", false},
-    MatchRow{"case_pattern_upper", "*.TXT", "a.txt", true},
-    MatchRow{"case_name_upper", "readme", "README", true},
     MatchRow{"question_one_char", "?.txt", "a.txt", true},
     MatchRow{"question_not_zero", "?.txt", ".txt", false},
     MatchRow{"question_not_two", "?.txt", "ab.txt", false},
@@ -68,10 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MatchPattern, testing::Values(
     MatchRow{"question_sjis_byte", "??.txt", SjisNichi + ".txt", true},
     MatchRow{"question_sjis_one_byte_short", "?.txt", SjisNichi + ".txt", false},
     MatchRow{"utf8_literal", "日*", "日本.txt", true},
-    MatchRow{"latin1_case", "é*", "École.txt", true},
-    MatchRow{"latin_ext_a_case", "ł?", "Łz", true},
-    MatchRow{"y_diaeresis_case", "ÿ", "Ÿ", true},
-    MatchRow{"multiply_sign_not_letter", "×", "÷", false},
+    MatchRow{"folded_by_the_caller", "*.TXT", "a.txt", false},
     MatchRow{"star_dot_star_no_period", "*.*", "README", true},
     MatchRow{"star_dot_star_period", "*.*", "a.b.c", true},
     MatchRow{"star_dot_star_dot_file", "*.*", ".profile", true},
@@ -79,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, MatchPattern, testing::Values(
     MatchRow{"trailing_dot_star_ext", "abc.*", "abc.d", true},
     MatchRow{"trailing_dot_star_longer", "abc.*", "abcd", false},
     MatchRow{"trailing_dot_star_with_star", "a*.*", "abc", true},
+    MatchRow{"trailing_dot_star_not_for_a_name_with_period", "*c.*", "a.bc", false},
     MatchRow{"dot_star_in_middle", "a.*x", "ax", false},
     MatchRow{"empty_pattern", "", "a", false},
     MatchRow{"brackets_literal", "[a].txt", "[a].txt", true},
@@ -86,6 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Rows, MatchPattern, testing::Values(
     MatchRow{"space_is_literal", " *.doc", "a.doc", false},
     MatchRow{"star_question_tail", "*?", "a", true}),
     [](const testing::TestParamInfo<MatchRow>& info) { return std::string(info.param.row); });
+
+TEST(MatchesEveryName, OnlyPatternsThatNeedNoName) {
+    for (const char* pattern : {"*.*", "*", "***"}) EXPECT_TRUE(core::matchesEveryName(pattern)) << pattern;
+    for (const char* pattern : {"", "*.", "*.**", "?", "*?", "*.*.*", " *"})
+        EXPECT_FALSE(core::matchesEveryName(pattern)) << pattern;
+}
 
 TEST(MatchPatternLimits, ManyStarsAgainstLongNameFinishes) {
     const std::string name(10000, 'a');

@@ -2,10 +2,14 @@
 // the failures of a listing.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+#include <clocale>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -92,6 +96,28 @@ TEST_F(FileListBoxTest, MasksPickAndOrderTheNames) {
         list_.setMask(c.mask);
         EXPECT_EQ(list_.mask(), c.mask);
         EXPECT_EQ(entriesOf(list_), c.expected);
+    }
+}
+
+TEST_F(FileListBoxTest, MasksMatchTheNamesAsShownWithCaseFolded) {
+    const std::string sjisHyou = "\x95\x5c.txt";  // 表.txt in Shift-JIS
+    for (const std::string& name : {std::string("ａｂｃ.txt"), std::string("ж.txt"), sjisHyou, std::string("x.txt")})
+        dir_.touch(name);
+    list_.setDirectory(dir_.path());
+    const MaskCase cases[] = {
+        {"full-width letters", "ＡＢＣ*", {"ａｂｃ.txt"}},
+        {"cyrillic", "Ж*", {"ж.txt"}},
+        {"shift-jis name as shown", "表*", {sjisHyou}},
+        {"one character of a shift-jis name", "?.TXT", {sjisHyou, "x.txt", "ж.txt"}},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        list_.setMask(c.mask);
+        Names listed = entriesOf(list_);
+        std::sort(listed.begin(), listed.end());
+        Names expected = c.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected);
     }
 }
 

@@ -1,0 +1,49 @@
+#include "ui/NameMask.h"
+
+#include <QByteArray>
+
+#include "core/Mask.h"
+#include "os/NameCodec.h"
+
+namespace {
+
+bool isAscii(std::string_view bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+NameMask::NameMask(std::string_view mask) {
+    for (const std::string& pattern : core::splitMask(mask)) {
+        if (core::matchesEveryName(pattern)) {
+            ++everyName_;
+            continue;
+        }
+        folded_.push_back(QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size()))
+                              .toCaseFolded()
+                              .toStdString());
+    }
+}
+
+unsigned NameMask::count(const std::string& bytes, QString& text) const {
+    if (folded_.empty()) return everyName_;
+    std::string_view name;
+    QByteArray utf8;
+    if (isAscii(bytes)) {
+        // Case folding of ASCII is its lower case; no need to decode.
+        scratch_.assign(bytes);
+        for (char& c : scratch_)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        name = scratch_;
+    } else {
+        if (text.isNull()) text = os::decodeName(bytes);
+        utf8 = text.toCaseFolded().toUtf8();
+        name = std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()));
+    }
+    unsigned matches = everyName_;
+    for (const std::string& pattern : folded_)
+        if (core::matchPattern(pattern, name)) ++matches;
+    return matches;
+}
