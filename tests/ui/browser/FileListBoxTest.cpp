@@ -145,6 +145,31 @@ TEST_F(FileListBoxTest, CaseIsIgnoredInOrderAndTiesGoByBytes) {
     EXPECT_EQ(entriesOf(list_), (Names{"ÄA.txt", "äa.txt", "Äb.txt", "äc.txt"}));
 }
 
+TEST(SortOrder, EqualTextsGoByTheirBytes) {
+    // Given in the reverse of the expected order, so that a sort that kept equal keys as they
+    // came would show it.
+    const std::vector<std::string> names = {"b.txt", "a.TXT", "a.Txt", "A.txt", "A.TXT", "B.TXT"};
+    std::vector<QString> texts;
+    std::vector<std::string_view> bytes;
+    for (const std::string& name : names) {
+        texts.push_back(QString::fromStdString(name));
+        bytes.push_back(name);
+    }
+    Names sorted;
+    for (std::uint32_t i : TFileListBox::sortOrder(texts, bytes)) sorted.push_back(names[i]);
+    EXPECT_EQ(sorted, (Names{"A.TXT", "A.txt", "a.TXT", "a.Txt", "B.TXT", "b.txt"}));
+}
+
+// The order and mask tests also run under real users' locales (see CMakeLists.txt): this
+// one fails there when the locale asked for is not installed and C would silently stand in.
+TEST(CollationLocale, IsTheOneAskedFor) {
+    const char* asked = std::getenv("LC_ALL");
+    if (!asked || !*asked) GTEST_SKIP() << "runs only where LC_ALL names a locale";
+    EXPECT_STREQ(std::setlocale(LC_COLLATE, nullptr), asked);
+    const std::string language(asked, std::string_view(asked).find('.'));
+    EXPECT_EQ(QLocale::system().name().toStdString(), language);
+}
+
 TEST_F(FileListBoxTest, AccessDeniedIsReported) {
     if (geteuid() == 0) GTEST_SKIP() << "root enters every folder";
     dir_.mkdir("closed");
