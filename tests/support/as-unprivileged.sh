@@ -1,10 +1,17 @@
 #!/bin/sh
 # Runs a test program as an unprivileged user, for the tests that need permission bits to be
 # enforced (root is refused nothing). Run by someone else, it runs the program as it is.
-# Exits 77 (skipped) where root cannot switch to the user "nobody" or that user cannot reach
-# the program.
+# The program runs from a copy in a fresh folder under /tmp: the build folder may sit where
+# that user cannot reach it, such as root's home.
 if [ "$(id -u)" != 0 ]; then exec "$@"; fi
-command -v setpriv >/dev/null 2>&1 || { echo "setpriv missing"; exit 77; }
-as_nobody="setpriv --reuid=65534 --regid=65534 --clear-groups"
-$as_nobody test -x "$1" || { echo "user nobody cannot run $1"; exit 77; }
-exec env TMPDIR=/tmp HOME=/nonexistent $as_nobody "$@"
+command -v setpriv >/dev/null 2>&1 || { echo "setpriv missing: the tests cannot run unprivileged"; exit 1; }
+program=$1
+shift
+copy=$(mktemp -d /tmp/extchange-unprivileged.XXXXXX) || exit 1
+trap 'rm -rf "$copy"' EXIT
+trap 'exit 130' INT TERM
+chmod 755 "$copy"
+cp "$program" "$copy/" || exit 1
+chmod 755 "$copy/${program##*/}"
+env TMPDIR=/tmp HOME=/nonexistent setpriv --reuid=65534 --regid=65534 --clear-groups \
+    "$copy/${program##*/}" "$@"
