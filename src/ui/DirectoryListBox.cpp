@@ -135,6 +135,7 @@ void TDirectoryListBox::openFolder(const std::string& path) {
     }
     folderPath_ = std::move(now);
     rebuildLines();
+    emit folderShown();
     emit changed();
 }
 

@@ -44,6 +44,9 @@ public:
     int currentLine() const { return currentLine_; }
 
 signals:
+    // A completed change of folder: folderShown() first (the browser's own links follow the
+    // folder with it), then changed(), the change event.
+    void folderShown();
     void changed();
 
 protected:

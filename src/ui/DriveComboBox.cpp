@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QScopedValueRollback>
+#include <utility>
 
 #include "os/CurrentDir.h"
 #include "os/NameCodec.h"
@@ -33,19 +34,43 @@ TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     setIconSize(QSize(16, 16));
     // Every change of the selected entry, by mouse or keyboard, chooses that drive; the
     // changes made while the list is built or first selected are not choices.
-    connect(this, &QComboBox::currentIndexChanged, this,
-            [this](int index) { reportErrors([&] { chooseDrive(index); }); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (initialising_) return;
+        changeHandled_ = true;
+        reportErrors([&] { chooseDrive(index); });
+    });
+    // Choosing the entry already marked is no change, but where a former choice of it
+    // failed (a drive not ready), the folder shown is elsewhere: choosing it tries again.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (std::exchange(changeHandled_, false)) return;
+        reportErrors([&] { selectDrive(index); });
+    });
 }
 
-void TDriveComboBox::setDirList(TDirectoryListBox* dirList) { dirList_ = dirList; }
+void TDriveComboBox::setDirList(TDirectoryListBox* dirList) {
+    if (dirList_) disconnect(dirList_, nullptr, this, nullptr);
+    dirList_ = dirList;
+    if (dirList_) connect(dirList_, &TDirectoryListBox::folderShown, this, &TDriveComboBox::showDriveOfFolder);
+}
+
+void TDriveComboBox::showDriveOfFolder() {
+    if (!dirList_) return;
+    const std::string& shown = dirList_->FolderPath();
+    const int drive = os::volumeOfFolder(volumes_, shown);
+    if (drive >= 0) lastFolder_[volumes_[static_cast<size_t>(drive)].mountPoint] = shown;
+    QScopedValueRollback<bool> quiet(initialising_, true);
+    setCurrentIndex(drive);
+}
 
 void TDriveComboBox::initFromCurrentDir() {
     if (!volumesSet_) setVolumes(os::listVolumes());
     int err = 0;
     const std::string folder = os::currentDir(err);
+    const int drive = os::volumeOfFolder(volumes_, folder);
+    if (drive >= 0) lastFolder_[volumes_[static_cast<size_t>(drive)].mountPoint] = folder;
     {
         QScopedValueRollback<bool> quiet(initialising_, true);
-        setCurrentIndex(os::volumeOfFolder(volumes_, folder));
+        setCurrentIndex(drive);
     }
     emit changed();
 }
@@ -60,7 +85,11 @@ void TDriveComboBox::setVolumes(std::vector<os::Volume> volumes) {
 }
 
 void TDriveComboBox::selectDrive(int index) {
-    if (index == currentIndex()) return;
+    if (index == currentIndex()) {
+        if (dirList_ && index >= 0 && os::volumeOfFolder(volumes_, dirList_->FolderPath()) != index)
+            chooseDrive(index);
+        return;
+    }
     {
         QScopedValueRollback<bool> quiet(initialising_, true);
         setCurrentIndex(index);

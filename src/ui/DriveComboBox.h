@@ -10,7 +10,8 @@
 class TDirectoryListBox;
 
 // The drive selector: the mounted volumes a user would browse. Choosing one moves the
-// folder list to the folder last shown on it in this run, else to its mount point.
+// folder list to the folder last shown on it in this run, else to its mount point. It always
+// shows the drive of the folder list's folder, however that folder was reached.
 class TDriveComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -28,7 +29,9 @@ public:
 
     // Chooses entry index as the user does with the mouse or the keyboard: the entry is
     // marked, then the drive change runs. Throws AppError when the drive's folder cannot be
-    // entered; the entry stays marked and no change is reported.
+    // entered; the entry stays marked and no change is reported. Choosing the entry already
+    // marked does nothing, unless the folder shown is not on that drive (an earlier choice of
+    // it failed): then the change is tried again.
     void selectDrive(int index);
 
 signals:
@@ -36,10 +39,14 @@ signals:
 
 private:
     void chooseDrive(int index);
+    // Marks the drive of the folder list's folder, quietly: no drive is chosen, nothing is
+    // reported.
+    void showDriveOfFolder();
 
     TDirectoryListBox* dirList_ = nullptr;
     std::vector<os::Volume> volumes_;
     std::map<std::string, std::string> lastFolder_;  // mount point -> folder last shown there
     bool initialising_ = false;
+    bool changeHandled_ = false;  // the entry just chosen was handled as a change
     bool volumesSet_ = false;
 };

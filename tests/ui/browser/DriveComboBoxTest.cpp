@@ -173,6 +173,67 @@ TEST_F(DriveComboBoxTest, RemovedLastFolderIsReported) {
     expectAt(volA_ + "/sub");
 }
 
+TEST_F(DriveComboBoxTest, SelectorFollowsTheFolderOpenedQuietly) {
+    startUp();
+    takeEvents();
+    std::vector<int> driveAtFolderEvent;
+    QObject::connect(&dirs_, &TDirectoryListBox::changed, [this, &driveAtFolderEvent] {
+        driveAtFolderEvent.push_back(drives_.currentIndex());
+    });
+
+    dirs_.openFolder(volB_ + "/deep");  // a folder on the other drive, reached by the folder list
+    EXPECT_EQ(drives_.currentIndex(), 1);
+    EXPECT_EQ(driveAtFolderEvent, std::vector<int>{1});
+    EXPECT_EQ(takeEvents(), (Events{"folder"}));
+
+    dirs_.openFolder(volA_);
+    EXPECT_EQ(drives_.currentIndex(), 0);
+    EXPECT_EQ(takeEvents(), (Events{"folder"}));
+
+    // Each drive then leads to the folder last shown on it, however it was reached.
+    drives_.selectDrive(1);
+    EXPECT_EQ(takeEvents(), (Events{"folder", "drive", "drive"}));
+    expectAt(volB_ + "/deep");
+    drives_.selectDrive(0);
+    expectAt(volA_);
+}
+
+TEST_F(DriveComboBoxTest, DriveInsideAnotherCanBeChosenAfterLeavingItByTheFolderList) {
+    // The outer drive holds the inner one's mount point, as "/" holds a mounted volume.
+    const std::string outer = base_.path();
+    drives_.setVolumes({{outer, os::VolumeKind::Fixed, "[root]"}, {volA_, os::VolumeKind::Removable, ""}});
+    startUp();
+    ASSERT_EQ(drives_.currentIndex(), 1);
+    takeEvents();
+
+    dirs_.openFolder(outer);
+    EXPECT_EQ(drives_.currentIndex(), 0);
+    EXPECT_EQ(takeEvents(), (Events{"folder"}));
+
+    drives_.selectDrive(1);
+    EXPECT_EQ(drives_.currentIndex(), 1);
+    EXPECT_EQ(takeEvents(), (Events{"folder", "drive", "drive"}));
+    expectAt(volA_ + "/sub");
+}
+
+TEST_F(DriveComboBoxTest, DriveThatFailedCanBeChosenAgain) {
+    const std::string late = base_ / "volLate";
+    drives_.setVolumes({{volA_, os::VolumeKind::Fixed, "[A]"}, {late, os::VolumeKind::Removable, ""}});
+    startUp();
+    takeEvents();
+    EXPECT_THROW(drives_.selectDrive(1), AppError);  // no medium yet
+    ASSERT_EQ(drives_.currentIndex(), 1);
+    EXPECT_TRUE(takeEvents().empty());
+
+    base_.mkdir("volLate");  // the medium is in
+    emit drives_.activated(1);  // the user picks the marked entry again
+    EXPECT_EQ(takeEvents(), (Events{"folder", "drive", "drive"}));
+    expectAt(late);
+
+    emit drives_.activated(1);  // and once more: now it is the drive shown, nothing happens
+    EXPECT_TRUE(takeEvents().empty());
+}
+
 TEST_F(DriveComboBoxTest, QuietSpyCountsMatchTheLog) {
     QSignalSpy driveSpy(&drives_, &TDriveComboBox::changed);
     QSignalSpy dirSpy(&dirs_, &TDirectoryListBox::changed);
