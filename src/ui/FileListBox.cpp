@@ -95,7 +95,8 @@ void TFileListBox::setDirectory(const std::string& path) {
     try {
         list();
     } catch (...) {
-        directory_ = std::move(former);
+        // A list without a folder yet (the first showing) keeps this one: it has no other.
+        if (!former.empty()) directory_ = std::move(former);
         throw;
     }
 }

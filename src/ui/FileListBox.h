@@ -20,7 +20,8 @@ public:
     // The folder listed (bytes).
     const std::string& directory() const;
     // Moves the list to path and lists it. Throws AppError when path cannot be entered,
-    // leaving the entries as they were.
+    // leaving the entries as they were, and the folder too, unless the list had none yet:
+    // then path stays its folder, and the next listing tries it again.
     void setDirectory(const std::string& path);
 
     // The mask in force ("*.*" at start); setting a different one lists again.

@@ -182,6 +182,24 @@ TEST_F(FileListBoxTest, AccessDeniedIsReported) {
     }
 }
 
+TEST_F(FileListBoxTest, FirstFolderIsKeptWhenItCannotBeEntered) {
+    if (geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+    dir_.mkdir("closed");
+    ASSERT_EQ(chmod((dir_ / "closed").c_str(), 0), 0);
+    for (const char* step : {"first listing", "new mask", "read again"}) {
+        SCOPED_TRACE(step);
+        try {
+            if (std::string(step) == "first listing") list_.setDirectory(dir_ / "closed");
+            else if (std::string(step) == "new mask") list_.setMask("*.txt");
+            else list_.Reread();
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& error) {
+            EXPECT_STREQ(error.what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
+        }
+        EXPECT_EQ(list_.directory(), dir_ / "closed");
+    }
+}
+
 TEST_F(FileListBoxTest, SameMaskKeepsListAndSelectionCaseChangeListsAgain) {
     dir_.touch("a.txt");
     dir_.touch("b.txt");

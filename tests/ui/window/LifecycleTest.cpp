@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ModalDriver.h"
@@ -91,6 +92,28 @@ TEST_F(FirstShowing, BrowserAndTableAreReadyBeforeTheWindowIsShown) {
     EXPECT_EQ(form->DirectoryListBox1->FolderPath(), dir_.path());
     EXPECT_EQ(form->FileListBox1->directory(), dir_.path());
     EXPECT_FALSE(form->StringGrid1->isVisible());
+}
+
+TEST_F(FirstShowing, StartFolderThatCannotBeEnteredIsReportedAtEachListing) {
+    if (geteuid() == 0) GTEST_SKIP() << "root enters every folder";
+    dir_.mkdir("closed");
+    ASSERT_EQ(chdir((dir_ / "closed").c_str()), 0);
+    ASSERT_EQ(chmod((dir_ / "closed").c_str(), 0), 0);
+    ModalDriver driver;
+    driver.then(ModalDriver::pressEnter()).then(ModalDriver::pressEnter());
+
+    TMainForm* form = showActive();
+    form->Edit1->setFocus();
+    form->Edit1->setText("*.txt");
+    QTest::keyClick(form->Edit1, Qt::Key_Return);
+    chmod((dir_ / "closed").c_str(), 0700);
+
+    const QString refused = QString::fromUtf8("ﾌｧｲﾙへのｱｸｾｽが拒否されました.");
+    ASSERT_EQ(driver.seen().size(), 2u);
+    EXPECT_EQ(driver.seen()[0].text, refused);
+    EXPECT_EQ(driver.seen()[1].text, refused);
+    EXPECT_EQ(form->FileListBox1->directory(), dir_ / "closed");
+    EXPECT_EQ(form->DirectoryListBox1->FolderPath(), dir_ / "closed");
 }
 
 TEST_F(FirstShowing, CentredOnThePrimaryScreen) {
