@@ -3,7 +3,9 @@
 #include <QAbstractListModel>
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <numeric>
@@ -112,6 +114,27 @@ void TFileListBox::setMask(const std::string& mask) {
 void TFileListBox::Reread() {
     list();
     clearSelection();
+}
+
+QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+    QItemSelectionModel::SelectionFlags command = QListView::selectionCommand(index, event);
+    if (!event || !(command & QItemSelectionModel::Current)) return command;
+    Qt::KeyboardModifiers modifiers;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        modifiers = static_cast<const QMouseEvent*>(event)->modifiers();
+        break;
+    case QEvent::KeyPress:
+        modifiers = static_cast<const QKeyEvent*>(event)->modifiers();
+        break;
+    default:
+        return command;
+    }
+    if ((modifiers & Qt::ShiftModifier) && !(modifiers & Qt::ControlModifier))
+        command |= QItemSelectionModel::Clear;
+    return command;
 }
 
 int TFileListBox::count() const { return model_->rowCount(); }

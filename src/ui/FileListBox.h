@@ -49,6 +49,12 @@ public:
     static std::vector<std::uint32_t> sortOrder(const std::vector<QString>& texts,
                                                 const std::vector<std::string_view>& bytes);
 
+protected:
+    // Shift with a click or an arrow key selects the run from the entry clicked last in
+    // place of the selection; with Ctrl as well it adds the run.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
+
 private:
     void list();
     const std::vector<char>& selectionFlags() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QTest>
 #include <clocale>
 #include <cstdlib>
 #include <fcntl.h>
@@ -255,6 +256,57 @@ TEST_F(FileListBoxTest, SelectionIsReadTopToBottom) {
     EXPECT_TRUE(list_.selected(2));
     EXPECT_FALSE(list_.selected(3));
     EXPECT_EQ(list_.selectedNames(), (Names{"a", "b", "d"}));
+}
+
+// One step of the user's: a click (with modifiers) on a row, or a key.
+struct Step {
+    int row;  // -1 for a key
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key = Qt::Key_unknown;
+};
+
+struct SelectionCase {
+    const char* label;
+    std::vector<Step> steps;
+    std::vector<int> selected;
+};
+
+TEST_F(FileListBoxTest, ClicksAndKeysSelectInTheExtendedManner) {
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) dir_.touch(name);
+    list_.setDirectory(dir_.path());
+    list_.resize(200, 200);
+    list_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list_));
+    const auto none = Qt::NoModifier;
+    const auto ctrl = Qt::ControlModifier;
+    const auto shift = Qt::ShiftModifier;
+    const SelectionCase cases[] = {
+        {"click selects alone", {{1, none}, {3, none}}, {3}},
+        {"ctrl adds one", {{1, none}, {3, ctrl}}, {1, 3}},
+        {"ctrl takes one away", {{1, none}, {3, ctrl}, {1, ctrl}}, {3}},
+        {"shift runs from the entry clicked last", {{1, none}, {3, shift}}, {1, 2, 3}},
+        {"shift after ctrl replaces the selection", {{0, none}, {4, ctrl}, {2, shift}}, {2, 3, 4}},
+        {"shift after ctrl deselecting runs from there", {{0, none}, {2, ctrl}, {2, ctrl}, {4, shift}}, {2, 3, 4}},
+        {"ctrl shift adds the run", {{0, none}, {4, ctrl}, {2, ctrl | shift}}, {0, 2, 3, 4}},
+        {"shift arrow after ctrl replaces", {{0, none}, {4, ctrl}, {-1, shift, Qt::Key_Down}}, {4, 5}},
+        {"arrow moves the selection", {{0, none}, {4, ctrl}, {-1, none, Qt::Key_Up}}, {3}},
+    };
+    for (const SelectionCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        list_.clearSelection();
+        for (const Step& step : c.steps) {
+            if (step.row < 0) {
+                QTest::keyClick(&list_, step.key, step.modifiers);
+            } else {
+                const QPoint at = list_.visualRect(list_.model()->index(step.row, 0)).center();
+                QTest::mouseClick(list_.viewport(), Qt::LeftButton, step.modifiers, at);
+            }
+        }
+        std::vector<int> selected;
+        for (int i = 0; i < list_.count(); ++i)
+            if (list_.selected(i)) selected.push_back(i);
+        EXPECT_EQ(selected, c.selected);
+    }
 }
 
 TEST_F(FileListBoxTest, NamesTravelAsBytesAndShowDecoded) {
