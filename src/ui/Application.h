@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <functional>
 
+// Tooltips: shown after the pointer has rested this long, taken away after the second.
+inline constexpr int TooltipDelayMs = 500;
+inline constexpr int TooltipDurationMs = 2500;
+
 // The application object: an error that escapes an event handler is shown in the error box
 // and the event loop goes on.
 class TApplication : public QApplication {

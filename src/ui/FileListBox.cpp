@@ -59,7 +59,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return {};
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return entries_[static_cast<size_t>(index.row())].text;
+        if (role == Qt::DisplayRole) return entries_[static_cast<size_t>(index.row())].text;
         return {};
     }
 

@@ -90,8 +90,10 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     Panel4 = makePanel(this, QFrame::Raised);
     AddBitBtn = makeButton(Panel4, texts::AddCaption, ":/glyphs/hand.xpm", {88, 8, 97, 33});
     AddBitBtn->setToolTip(text(texts::AddHint));
+    AddBitBtn->setToolTipDuration(TooltipDurationMs);
     ChangeBitBtn = makeButton(Panel4, texts::ChangeCaption, ":/glyphs/hand.xpm", {208, 8, 97, 33});
     ChangeBitBtn->setToolTip(text(texts::ChangeHint));
+    ChangeBitBtn->setToolTipDuration(TooltipDurationMs);
     BitBtn1 = makeButton(Panel4, texts::CloseCaption, ":/glyphs/door.xpm", {328, 8, 89, 33});
 
     Panel2 = makePanel(this, QFrame::Raised);

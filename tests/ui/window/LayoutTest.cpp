@@ -3,7 +3,10 @@
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QHelpEvent>
+#include <QStyle>
 #include <QTest>
+#include <QToolTip>
 
 #include "ModalDriver.h"
 #include "WindowFixture.h"
@@ -143,6 +146,43 @@ TEST_F(Layout, CaptionsAndTooltipsOfTheButtons) {
         }
     }
     EXPECT_EQ(form->Edit1->text(), "*.*");
+}
+
+TEST_F(Layout, OnlyTheTwoCommandButtonsShowTooltipsWithTheirTiming) {
+    dir_.touch("a-name-that-the-file-list-could-show-as-a-tooltip.txt");
+    TMainForm* form = showActive();
+    const QPoint row0 = form->FileListBox1->visualRect(form->FileListBox1->model()->index(0, 0)).center();
+    struct TipCase {
+        const char* name;
+        QWidget* target;  // what receives the pointer
+        QPoint at;
+        const char* tip;  // nullptr: none shown
+    };
+    const TipCase cases[] = {
+        {"AddBitBtn", form->AddBitBtn, form->AddBitBtn->rect().center(), texts::AddHint},
+        {"ChangeBitBtn", form->ChangeBitBtn, form->ChangeBitBtn->rect().center(), texts::ChangeHint},
+        {"BitBtn1", form->BitBtn1, form->BitBtn1->rect().center(), nullptr},
+        {"file list entry", form->FileListBox1->viewport(), row0, nullptr},
+        {"drive selector", form->DriveComboBox1, form->DriveComboBox1->rect().center(), nullptr},
+        {"folder list", form->DirectoryListBox1->viewport(), QPoint(20, 9), nullptr},
+    };
+    for (const TipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+        // What the application sends once the pointer has rested on the control.
+        QHelpEvent rested(QEvent::ToolTip, c.at, c.target->mapToGlobal(c.at));
+        QApplication::sendEvent(c.target, &rested);
+        if (c.tip) {
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), QString::fromUtf8(c.tip));
+            EXPECT_EQ(c.target->toolTipDuration(), 2500);
+            EXPECT_EQ(c.target->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, c.target), 500);
+        } else {
+            EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
+        }
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(Layout, TabWalksTheControlsInOrderAndSkipsTheGrid) {
