@@ -1,0 +1,88 @@
+#!/bin/sh
+# Installs the program from a build folder and checks what a desktop and a distribution get:
+# the installed tree (under DESTDIR and a prefix), the menu entry and the metadata by their
+# validators, and the Debian package by its contents and control fields.
+#   check-install.sh <build folder> <app id>
+set -eu
+build=$1
+id=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Width and height of a PNG, from its header.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3*256+$4, $7*256+$8 }'; }
+
+# The files of a tree relative to it, sorted.
+listing() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort); }
+
+sizes="16 24 32 48 64 128 256"
+expected() {
+    {
+        echo bin/extchange
+        echo "share/applications/$id.desktop"
+        echo "share/metainfo/$id.metainfo.xml"
+        echo "share/icons/hicolor/scalable/apps/$id.svg"
+        for s in $sizes; do echo "share/icons/hicolor/${s}x$s/apps/$id.png"; done
+        echo share/doc/extchange/LICENSE
+    } | LC_ALL=C sort
+}
+
+# 1. A prefix under DESTDIR: exactly the program's files, nothing of the build.
+DESTDIR="$tmp/dest" cmake --install "$build" --prefix /opt/extchange >/dev/null
+root="$tmp/dest/opt/extchange"
+[ "$(listing "$root")" = "$(expected)" ] || {
+    listing "$root" >"$tmp/got"; expected >"$tmp/want"; diff "$tmp/want" "$tmp/got" >&2 || true
+    fail "installed files differ from the list above"
+}
+[ -x "$root/bin/extchange" ] || fail "bin/extchange is not executable"
+for s in $sizes; do
+    got=$(png_size "$root/share/icons/hicolor/${s}x$s/apps/$id.png")
+    [ "$got" = "${s}x$s" ] || fail "the ${s}x$s icon is $got"
+done
+entry="$root/share/applications/$id.desktop"
+grep -qx "Exec=/opt/extchange/bin/extchange" "$entry" || fail "Exec is not the installed program"
+grep -qx "Icon=$id" "$entry" || fail "Icon is not $id"
+grep -qx "Categories=Utility;FileTools;" "$entry" || fail "Categories"
+grep -q '^Name\[ja\]=' "$entry" && grep -q '^Comment\[ja\]=' "$entry" || fail "no Japanese Name or Comment"
+grep -q '^Exec=.*%' "$entry" && fail "the entry passes file arguments"
+desktop-file-validate "$entry" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >"$tmp/as.log" 2>&1 \
+    || { cat "$tmp/as.log" >&2; fail "appstreamcli validate"; }
+
+# A session with a Wayland display and no X display: the program goes to Wayland first (here
+# there is no compositor behind the name, so it gives up after trying).
+if env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=extchange-test-none XDG_RUNTIME_DIR="$tmp" \
+       timeout 20 "$root/bin/extchange" >"$tmp/wayland.log" 2>&1; then
+    fail "started without any display"
+fi
+grep -qi wayland "$tmp/wayland.log" || { cat "$tmp/wayland.log" >&2; fail "Wayland was not tried"; }
+
+# 2. A plain prefix, no DESTDIR.
+cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
+[ "$(listing "$tmp/prefix")" = "$(expected)" ] || fail "install into a prefix"
+grep -qx "Exec=$tmp/prefix/bin/extchange" "$tmp/prefix/share/applications/$id.desktop" \
+    || fail "Exec under a plain prefix"
+
+# 3. The Debian package.
+# gzip rather than xz: the same package, made faster for the check.
+cpack --config "$build/CPackConfig.cmake" -G DEB -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip -B "$tmp/package" >"$tmp/cpack.log" 2>&1 \
+    || { cat "$tmp/cpack.log" >&2; fail "cpack -G DEB"; }
+set -- "$tmp"/package/*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "cpack made no single .deb"
+deb=$1
+dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./usr/||' | LC_ALL=C sort >"$tmp/contents"
+expected >"$tmp/want"
+diff "$tmp/want" "$tmp/contents" >&2 || fail "package contents"
+dpkg-deb -I "$deb" >"$tmp/info"
+for field in "Package: extchange" "Architecture: $(dpkg --print-architecture)"; do
+    grep -q "^ $field\$" "$tmp/info" || { cat "$tmp/info" >&2; fail "package field $field"; }
+done
+depends=$(sed -n 's/^ Depends: //p' "$tmp/info")
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 fonts-ipafont-gothic \
+               breeze-icon-theme shared-mime-info qt6-translations-l10n; do
+    echo ", $depends," | grep -q ", $package[ ,(]" || fail "Depends lacks $package: $depends"
+done
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/applications/$id.desktop" \
+    | grep -qx "Exec=/usr/bin/extchange" || fail "the package's entry does not start /usr/bin/extchange"
+echo "installed tree, menu entry, metadata and package checked"

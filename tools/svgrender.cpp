@@ -1,0 +1,35 @@
+// Draws an SVG picture as a square PNG of the given side, through Qt's SVG image plug-in.
+//   svgrender <in.svg> <side> <out.png>
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: svgrender <in.svg> <side> <out.png>\n");
+        return 2;
+    }
+    bool ok = false;
+    const int side = QString::fromLocal8Bit(argv[2]).toInt(&ok);
+    if (!ok || side <= 0) {
+        std::fprintf(stderr, "svgrender: bad side %s\n", argv[2]);
+        return 2;
+    }
+    QImageReader reader(QString::fromLocal8Bit(argv[1]), "svg");
+    reader.setScaledSize(QSize(side, side));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        std::fprintf(stderr, "svgrender: %s: %s\n", argv[1], qPrintable(reader.errorString()));
+        return 1;
+    }
+    // Stored without a gamma or a time of its own, so the same drawing gives the same bytes.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    image.setText(QString(), QString());
+    if (!image.save(QString::fromLocal8Bit(argv[3]), "png", 9)) {
+        std::fprintf(stderr, "svgrender: cannot write %s\n", argv[3]);
+        return 1;
+    }
+    return 0;
+}
