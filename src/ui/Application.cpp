@@ -1,9 +1,13 @@
 #include "ui/Application.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QProxyStyle>
+#include <QTranslator>
 #include <exception>
 
 #include "os/FileTypes.h"
@@ -22,17 +26,38 @@ public:
     }
 };
 
+// Qt takes X11 unless the session type says Wayland, and gives up when there is no X
+// display. A session that offers a Wayland display and no X display gets Wayland, with X11
+// still tried after it. A platform chosen by the user (QT_QPA_PLATFORM) is left alone.
+int& withPlatformChosen(int& argc) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    return argc;
+}
+
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(withPlatformChosen(argc), argv) {
     setStyle(new TooltipTiming);
     // The pictures are linked in from a static library; nothing else would pull them in.
     Q_INIT_RESOURCE(resources);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.xpm")));
+    // The menu entry's name: the Wayland app id, so that the window and its entry match.
+    setDesktopFileName(QStringLiteral(EXTCHANGE_APP_ID));
     // Type names and other texts that Qt looks up by locale are to come in Japanese.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    // Texts that Qt draws itself (the edit field's context menu) from Qt's own Japanese
+    // catalogue: one file opened by its full name. Every text of ours is set explicitly
+    // and never goes through it.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+    else
+        delete qtTexts;
     setQuitOnLastWindowClosed(true);
     os::setupIconTheme();
+    setWindowIcon(programIcon(applicationDirPath()));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
@@ -56,4 +81,23 @@ void reportErrors(const std::function<void()>& handler) {
 
 QString TApplication::title() {
     return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QIcon programIcon(const QString& programDir) {
+    const QString appId = QGuiApplication::desktopFileName();
+    // One look beside the program, not a search through every theme: an installed copy has
+    // its icons in <prefix>/share/icons, next to <prefix>/bin.
+    const QString icons = QDir::cleanPath(programDir + QStringLiteral("/../share/icons"));
+    if (QFile::exists(icons + QStringLiteral("/hicolor/scalable/apps/") + appId + QStringLiteral(".svg"))) {
+        QStringList paths = QIcon::themeSearchPaths();
+        if (!paths.contains(icons)) {
+            paths.append(icons);
+            QIcon::setThemeSearchPaths(paths);
+        }
+        // By name, so that an icon theme that draws its own picture for the program wins.
+        return QIcon::fromTheme(appId);
+    }
+    QIcon icon(QStringLiteral(":/icons/mainicon.xpm"));
+    icon.addFile(QStringLiteral(":/icons/mainicon-64.png"));
+    return icon;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <functional>
 
 // Tooltips: shown after the pointer has rested this long, taken away after the second.
@@ -24,3 +25,8 @@ public:
 // handler ends. Qt's own code is built without exception support, so an error must never
 // unwind through it: every entry from Qt into our handlers goes through this.
 void reportErrors(const std::function<void()>& handler);
+
+// The program's icon: the icon theme's icon named after the program's id where the program
+// runs from its install (programDir/../share/icons holds the icon), else the pictures linked
+// in. Call after the icon theme is set up.
+QIcon programIcon(const QString& programDir);

@@ -44,24 +44,56 @@ QImage tintDisabled(QImage cell, const QPalette& palette) {
     return cell;
 }
 
+// The picture drawn at twice the size for screens of two device pixels to the point:
+// "door.xpm" has "door@2x.xpm" beside it.
+QString twiceSizePath(const QString& path) {
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= path.lastIndexOf(QLatin1Char('/'))) return path + QStringLiteral("@2x");
+    return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
+}
+
 } // namespace
 
-TBitBtn::TBitBtn(const QString& caption, const QString& glyphPath, QWidget* parent)
-    : QPushButton(caption, parent) {
-    const QImage glyph = loadGlyph(glyphPath);
+void TBitBtn::Cells::load(const QString& path, const QPalette& palette, qreal ratio) {
+    const QImage glyph = loadGlyph(path);
     const int side = glyph.height();
     if (side > 0 && glyph.width() >= 2 * side) {
-        enabledCell_ = QPixmap::fromImage(glyph.copy(0, 0, side, side));
-        disabledCell_ = QPixmap::fromImage(tintDisabled(glyph.copy(side, 0, side, side), palette()));
+        enabled = QPixmap::fromImage(glyph.copy(0, 0, side, side));
+        disabled = QPixmap::fromImage(tintDisabled(glyph.copy(side, 0, side, side), palette));
     } else if (!glyph.isNull()) {
-        enabledCell_ = QPixmap::fromImage(glyph);
-        disabledCell_ = enabledCell_;
+        enabled = QPixmap::fromImage(glyph);
+        disabled = enabled;
     }
+    enabled.setDevicePixelRatio(ratio);
+    disabled.setDevicePixelRatio(ratio);
+}
+
+TBitBtn::TBitBtn(const QString& caption, const QString& glyphPath, QWidget* parent)
+    : QPushButton(caption, parent), glyphPath_(glyphPath) {
+    normal_.load(glyphPath, palette(), 1.0);
+}
+
+const TBitBtn::Cells& TBitBtn::cellsFor(qreal ratio) const {
+    if (ratio <= 1.0) return normal_;
+    // Read on the first paint that needs it, so a screen of one device pixel to the point
+    // never pays for it.
+    if (!twiceTried_) {
+        twiceTried_ = true;
+        twice_.load(twiceSizePath(glyphPath_), palette(), 2.0);
+    }
+    // A picture drawn at twice the size must match the plain one's logical size.
+    if (twice_.enabled.isNull() || twice_.enabled.deviceIndependentSize() != normal_.enabled.deviceIndependentSize())
+        return normal_;
+    return twice_;
+}
+
+QPixmap TBitBtn::enabledCell(qreal ratio) const {
+    return cellsFor(ratio).enabled;
 }
 
 QSize TBitBtn::sizeHint() const {
     const QFontMetrics metrics(font());
-    const QSize cell = enabledCell_.size();
+    const QSize cell = normal_.enabled.size();
     const int captionWidth = metrics.horizontalAdvance(text());
     int width = cell.width() + captionWidth;
     if (!cell.isEmpty() && captionWidth > 0)
@@ -80,10 +112,12 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     option.icon = QIcon();
     style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
 
-    const QPixmap& cell = isEnabled() ? enabledCell_ : disabledCell_;
+    const Cells& cells = cellsFor(devicePixelRatioF());
+    const QPixmap& cell = isEnabled() ? cells.enabled : cells.disabled;
     const QFontMetrics metrics(font());
     const int captionWidth = metrics.horizontalAdvance(text());
-    int total = cell.width() + captionWidth;
+    const QSize cellSize = cell.deviceIndependentSize().toSize();
+    int total = cellSize.width() + captionWidth;
     if (!cell.isNull() && captionWidth > 0)
         total += kSpacing;
 
@@ -95,8 +129,8 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     }
     const int shiftY = isDown() ? style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this) : 0;
     if (!cell.isNull()) {
-        painter.drawPixmap(x, area.top() + (area.height() - cell.height()) / 2 + shiftY, cell);
-        x += cell.width() + kSpacing;
+        painter.drawPixmap(x, area.top() + (area.height() - cellSize.height()) / 2 + shiftY, cell);
+        x += cellSize.width() + kSpacing;
     }
     if (captionWidth > 0) {
         const QRect textRect(x, area.top() + shiftY, captionWidth, area.height());

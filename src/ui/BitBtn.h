@@ -13,10 +13,24 @@ public:
 
     QSize sizeHint() const override;
 
+    // The enabled cell drawn for a screen of this many device pixels to the point: the
+    // picture at twice the size (glyphPath with "@2x" before its suffix) from 2 on, where
+    // there is one.
+    QPixmap enabledCell(qreal devicePixelRatio) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QPixmap enabledCell_;
-    QPixmap disabledCell_;
+    struct Cells {
+        QPixmap enabled;
+        QPixmap disabled;
+        void load(const QString& path, const QPalette& palette, qreal ratio);
+    };
+    const Cells& cellsFor(qreal devicePixelRatio) const;
+
+    QString glyphPath_;
+    Cells normal_;
+    mutable Cells twice_;
+    mutable bool twiceTried_ = false;
 };

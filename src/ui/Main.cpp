@@ -79,7 +79,6 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     if (!MainForm) MainForm = this;
 
     setWindowTitle(text(texts::MainCaption));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/mainicon.xpm")));
     setFont(pGothicFont());
     setBackgroundRole(QPalette::Button);
 
