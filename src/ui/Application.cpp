@@ -85,19 +85,22 @@ QString TApplication::title() {
 
 QIcon programIcon(const QString& programDir) {
     const QString appId = QGuiApplication::desktopFileName();
-    // One look beside the program, not a search through every theme: an installed copy has
-    // its icons in <prefix>/share/icons, next to <prefix>/bin.
-    const QString icons = QDir::cleanPath(programDir + QStringLiteral("/../share/icons"));
-    if (QFile::exists(icons + QStringLiteral("/hicolor/scalable/apps/") + appId + QStringLiteral(".svg"))) {
-        QStringList paths = QIcon::themeSearchPaths();
-        if (!paths.contains(icons)) {
-            paths.append(icons);
-            QIcon::setThemeSearchPaths(paths);
+    // One look beside the program: an installed copy keeps its icon in the hicolor theme of
+    // its own prefix, <prefix>/share/icons next to <prefix>/bin. The files are named with
+    // their sizes, so none is read before the window asks for that size. A search of the
+    // user's icon theme by name would probe every folder of breeze and hicolor at start-up.
+    const QString theme = QDir::cleanPath(programDir + QStringLiteral("/../share/icons/hicolor"));
+    const QString file = QStringLiteral("/apps/") + appId + QStringLiteral(".png");
+    if (QFile::exists(theme + QStringLiteral("/32x32") + file)) {
+        QIcon icon;
+        // Window icons: larger sizes only make the window's icon property bigger.
+        for (const int side : {16, 24, 32, 48, 64}) {
+            icon.addFile(theme + QStringLiteral("/%1x%1").arg(side) + file, QSize(side, side));
         }
-        // By name, so that an icon theme that draws its own picture for the program wins.
-        return QIcon::fromTheme(appId);
+        return icon;
     }
-    QIcon icon(QStringLiteral(":/icons/mainicon.xpm"));
-    icon.addFile(QStringLiteral(":/icons/mainicon-64.png"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/mainicon.xpm"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/mainicon-64.png"), QSize(64, 64));
     return icon;
 }

@@ -26,7 +26,7 @@ public:
 // unwind through it: every entry from Qt into our handlers goes through this.
 void reportErrors(const std::function<void()>& handler);
 
-// The program's icon: the icon theme's icon named after the program's id where the program
-// runs from its install (programDir/../share/icons holds the icon), else the pictures linked
-// in. Call after the icon theme is set up.
+// The program's icon: the hicolor theme's icon named after the program's id where the
+// program runs from its install (programDir/../share/icons/hicolor holds it), else the
+// pictures linked in.
 QIcon programIcon(const QString& programDir);

@@ -33,29 +33,38 @@ TEST_F(Desktop, FilterFieldMenuComesInJapaneseFromQt) {
     EXPECT_EQ(texts, expected);
 }
 
-TEST(ProgramIcon, ThemedIconWhereInstalledElseTheLinkedPictures) {
+TEST(ProgramIcon, InstalledIconWhereInstalledElseTheLinkedPictures) {
     const QString appId = QGuiApplication::desktopFileName();
     ASSERT_EQ(appId, QStringLiteral("io.github.extchange.ExtChange"));
-    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString source = QStringLiteral(EXTCHANGE_SOURCE_DIR "/data/icons/extchange-%1.png");
     for (const bool installed : {false, true}) {
         SCOPED_TRACE(installed ? "installed" : "from the build folder");
         TempDir prefix;
         prefix.mkdir("bin");
         if (installed) {
-            const std::string apps = prefix / "share/icons/hicolor/scalable/apps";
-            std::filesystem::create_directories(apps);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(EXTCHANGE_SOURCE_DIR "/data/icons/extchange.svg"),
-                                    QString::fromStdString(apps + "/") + appId + QStringLiteral(".svg")));
+            for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+                const std::string apps = prefix / ("share/icons/hicolor/" + std::to_string(side) + "x"
+                                                   + std::to_string(side) + "/apps");
+                std::filesystem::create_directories(apps);
+                ASSERT_TRUE(QFile::copy(source.arg(side),
+                                        QString::fromStdString(apps + "/") + appId + QStringLiteral(".png")));
+            }
         }
         const QIcon icon = programIcon(QString::fromStdString(prefix / "bin"));
         ASSERT_FALSE(icon.isNull());
-        EXPECT_EQ(icon.name(), installed ? appId : QString());
+        const QList<QSize> sizes = installed
+            ? QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}
+            : QList<QSize>{{32, 32}, {64, 64}};
+        EXPECT_EQ(icon.availableSizes(), sizes);
+        // The installed 16-pixel picture itself, not the 32-pixel one scaled down.
+        const QImage small = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage drawn = QImage(source.arg(16)).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(small == drawn, installed);
         // Sharp on a doubled screen: a picture of its own at 64 pixels for the 32-pixel icon.
         const QPixmap twice = icon.pixmap(QSize(32, 32), 2.0);
         EXPECT_EQ(twice.size(), QSize(64, 64));
         EXPECT_EQ(twice.devicePixelRatio(), 2.0);
     }
-    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 // Whether every opaque pixel of picture is found in image with its top left at some point.
