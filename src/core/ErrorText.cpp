@@ -26,15 +26,26 @@ int errorCodeFromErrno(int err) {
     case EIO:
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM:
     case ENOTCONN:
-    case ESTALE:
     case ETIMEDOUT:
+// Not in every C library's set (mingw-w64 has none of the three).
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+#endif
+#ifdef ESTALE
+    case ESTALE:
+#endif
+#ifdef EHOSTDOWN
     case EHOSTDOWN:
+#endif
         return 21;  // the drive is not ready
     default:
         return err;
     }
+}
+
+int errorCode(SysError err) {
+    return err.kind() == SysError::Kind::Errno ? errorCodeFromErrno(err.value()) : err.value();
 }
 
 std::string errorText(int code) {
@@ -62,6 +73,6 @@ std::string withPeriod(std::string_view text) {
 
 } // namespace core
 
-AppError systemError(int err) {
-    return AppError(core::errorText(core::errorCodeFromErrno(err)));
+AppError systemError(core::SysError err) {
+    return AppError(core::errorText(core::errorCode(err)));
 }

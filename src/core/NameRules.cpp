@@ -2,10 +2,10 @@
 
 namespace core {
 
-std::string folderPrefix(std::string_view folderPath) {
+std::string folderPrefix(std::string_view folderPath, const PathRules& rules) {
     std::string prefix(folderPath);
-    if (prefix.empty() || prefix.back() != '/')
-        prefix += '/';
+    if (prefix.empty() || prefix.back() != rules.separator)
+        prefix += rules.separator;
     return prefix;
 }
 
@@ -16,16 +16,16 @@ std::string addExtension(std::string_view name, std::string_view ext) {
     return result;
 }
 
-std::string changeExtension(std::string_view name, std::string_view ext) {
-    const std::size_t stop = name.find_last_of("./");
+std::string changeExtension(std::string_view name, std::string_view ext, const PathRules& rules) {
+    const std::size_t stop = name.find_last_of(rules.changeStops);
     const std::string_view stem =
         (stop != std::string_view::npos && name[stop] == '.') ? name.substr(0, stop) : name;
     return addExtension(stem, ext);
 }
 
-bool isPlainName(std::string_view newName) {
+bool isPlainName(std::string_view newName, const PathRules& rules) {
     return !newName.empty() && newName != "." && newName != ".."
-        && newName.find('/') == std::string_view::npos
+        && newName.find_first_of(rules.notInNames) == std::string_view::npos
         && newName.find('\0') == std::string_view::npos;
 }
 

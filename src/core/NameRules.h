@@ -3,20 +3,24 @@
 #include <string>
 #include <string_view>
 
+#include "core/PathRules.h"
+
 namespace core {
 
-// The folder prefix: folderPath with one '/' appended unless it already ends in '/'.
-std::string folderPrefix(std::string_view folderPath);
+// The folder prefix: folderPath with one separator appended unless it already ends in one
+// (a root: "/" or "C:\").
+std::string folderPrefix(std::string_view folderPath, const PathRules& rules = nativeRules());
 
 // Add: name + "." + ext, nothing in the name examined.
 std::string addExtension(std::string_view name, std::string_view ext);
 
 // Change: the part of the name before its last period, then "." + ext; a name without
-// a period gets "." + ext appended. Only '.' and '/' stop the backward search.
-std::string changeExtension(std::string_view name, std::string_view ext);
+// a period gets "." + ext appended. The backward search also stops at the rules' other
+// stop characters ('/'; on Windows '\\' and ':').
+std::string changeExtension(std::string_view name, std::string_view ext, const PathRules& rules = nativeRules());
 
-// True when newName is a plain name in the same folder: not empty, not "." or "..",
-// no '/', no NUL byte.
-bool isPlainName(std::string_view newName);
+// True when newName is a plain name in the same folder: not empty, not "." or "..", none
+// of the rules' separators, no NUL byte.
+bool isPlainName(std::string_view newName, const PathRules& rules = nativeRules());
 
 } // namespace core

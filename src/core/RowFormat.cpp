@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstddef>
-#include <ctime>
 
 namespace core {
 
@@ -50,20 +49,19 @@ std::string formatSize(std::int64_t size) {
     return rightAligned(size, 8);
 }
 
-LocalStamp formatLocalStamp(std::time_t t) {
-    std::tm local{};
-    if (localtime_r(&t, &local) == nullptr)
+LocalStamp formatStamp(const std::optional<CivilTime>& t) {
+    if (!t)
         return {};
     LocalStamp stamp;
-    stamp.date = yearText(static_cast<long long>(local.tm_year) + 1900);
+    stamp.date = yearText(t->year);
     char monthDay[6] = {'/', 0, 0, '/', 0, 0};
-    putTwo(monthDay + 1, local.tm_mon + 1);
-    putTwo(monthDay + 4, local.tm_mday);
+    putTwo(monthDay + 1, t->month);
+    putTwo(monthDay + 4, t->day);
     stamp.date.append(monthDay, sizeof monthDay);
     stamp.time.assign(8, ':');
-    putTwo(stamp.time.data(), local.tm_hour);
-    putTwo(stamp.time.data() + 3, local.tm_min);
-    putTwo(stamp.time.data() + 6, local.tm_sec);
+    putTwo(stamp.time.data(), t->hour);
+    putTwo(stamp.time.data() + 3, t->minute);
+    putTwo(stamp.time.data() + 6, t->second);
     return stamp;
 }
 

@@ -2,13 +2,16 @@
 
 #include <string>
 
+#include "core/SysError.h"
+
 namespace os {
 
-// Makes path (bytes) the process's current directory. Returns 0 or the errno.
-int setCurrentDir(const std::string& path);
+// Makes path (the system's bytes: UTF-8 on Windows) the process's current directory. On
+// Windows a bare drive ("d:") goes to the system's current folder on that drive.
+core::SysError setCurrentDir(const std::string& path);
 
-// The process's current directory exactly as the system reports it ("/" at the root, no
-// trailing '/' elsewhere); on failure returns empty and sets err to the errno.
-std::string currentDir(int& err);
+// The process's current directory exactly as the system reports it ("/" or "C:\" at a root,
+// no trailing separator elsewhere); on failure returns empty and sets err.
+std::string currentDir(core::SysError& err);
 
 } // namespace os

@@ -6,19 +6,19 @@
 
 namespace os {
 
-int setCurrentDir(const std::string& path) {
-    return ::chdir(path.c_str()) == 0 ? 0 : errno;
+core::SysError setCurrentDir(const std::string& path) {
+    return ::chdir(path.c_str()) == 0 ? core::SysError() : core::SysError::fromErrno(errno);
 }
 
-std::string currentDir(int& err) {
-    err = 0;
+std::string currentDir(core::SysError& err) {
+    err = {};
     std::vector<char> buf(4096);
     for (;;) {
         if (::getcwd(buf.data(), buf.size())) return std::string(buf.data());
         if (errno != ERANGE) break;
         buf.resize(buf.size() * 2);  // a path deeper than PATH_MAX: grow until it fits
     }
-    err = errno;
+    err = core::SysError::fromErrno(errno);
     return {};
 }
 

@@ -32,6 +32,7 @@ public:
 private:
     int fd_ = -1;
     int error_ = 0;
+    std::string path_;  // Windows: the folder's path and a trailing '\\'
 };
 
 } // namespace os

@@ -116,8 +116,8 @@ const std::string& TDirectoryListBox::FolderPath() const { return folderPath_; }
 
 void TDirectoryListBox::openFolder(const std::string& path) {
     if (path == folderPath_) return;  // names are case-sensitive here: bytes decide
-    if (int err = os::setCurrentDir(path)) throw systemError(err);
-    int err = 0;
+    if (const core::SysError refused = os::setCurrentDir(path)) throw systemError(refused);
+    core::SysError err;
     std::string now = os::currentDir(err);
     // Until the lines are rebuilt nothing is changed but the current directory: put it back
     // on any failure.
@@ -154,7 +154,7 @@ std::string TDirectoryListBox::lineTarget(int line) const {
 }
 
 void TDirectoryListBox::initFromCurrentDir() {
-    int err = 0;
+    core::SysError err;
     std::string now = os::currentDir(err);
     if (now.empty()) throw systemError(err);
     folderPath_ = std::move(now);

@@ -64,7 +64,7 @@ void TDriveComboBox::showDriveOfFolder() {
 
 void TDriveComboBox::initFromCurrentDir() {
     if (!volumesSet_) setVolumes(os::listVolumes());
-    int err = 0;
+    core::SysError err;
     const std::string folder = os::currentDir(err);
     const int drive = os::volumeOfFolder(volumes_, folder);
     if (drive >= 0) lastFolder_[volumes_[static_cast<size_t>(drive)].mountPoint] = folder;

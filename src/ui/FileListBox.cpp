@@ -212,7 +212,7 @@ std::vector<std::uint32_t> TFileListBox::sortOrder(const std::vector<QString>& t
 }
 
 void TFileListBox::list() {
-    if (int err = os::setCurrentDir(directory_)) throw systemError(err);
+    if (const core::SysError err = os::setCurrentDir(directory_)) throw systemError(err);
     ++listings_;
 
     // The folder is read once; every pattern is then tried on each name, and a name that n

@@ -160,7 +160,7 @@ void TMainForm::firstShowing() {
     reportErrors([this] { DriveComboBox1->initFromCurrentDir(); });
     reportErrors([this] { DirectoryListBox1->initFromCurrentDir(); });
     reportErrors([this] {
-        int err = 0;
+        core::SysError err;
         const std::string folder = os::currentDir(err);
         if (folder.empty()) throw systemError(err);
         FileListBox1->setDirectory(folder);

@@ -16,6 +16,7 @@
 #include "core/Texts.h"
 #include "os/FileTypes.h"
 #include "os/FolderSearch.h"
+#include "os/LocalTime.h"
 #include "os/NameCodec.h"
 #include "ui/MainGrid.h"
 #include "ui/StringGrid.h"
@@ -125,7 +126,7 @@ void TMainForm::SetDataToGrid() {
         grid->setCell(2, r, name);
         grid->setCell(3, r, latin1(core::formatSize(entry.size)));
         grid->setCell(4, r, GetFileTypeName(name));
-        const core::LocalStamp stamp = core::formatLocalStamp(static_cast<std::time_t>(entry.mtime));
+        const core::LocalStamp stamp = core::formatStamp(os::localTime(entry.mtime));
         grid->setCell(5, r, latin1(stamp.date));
         grid->setCell(6, r, latin1(stamp.time));
         ++r;

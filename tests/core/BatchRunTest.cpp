@@ -20,8 +20,9 @@ struct FakeFolder {
     std::vector<Call> calls;
     std::vector<std::string> reports;
 
+    // Paths in Linux form unless rules say otherwise, whatever system runs the test.
     void run(core::Command command, const std::string& folderPath, const std::string& ext,
-             const std::vector<std::string>& names) {
+             const std::vector<std::string>& names, const core::PathRules& rules = core::posixRules) {
         core::runBatch(
             command, folderPath, ext, names,
             [this](const std::string& from, const std::string& to) {
@@ -32,7 +33,7 @@ struct FakeFolder {
                 entries.insert(to);
                 return true;
             },
-            [this](const std::string& fullPath) { reports.push_back(fullPath); });
+            [this](const std::string& fullPath) { reports.push_back(fullPath); }, rules);
     }
 };
 
@@ -81,6 +82,35 @@ TEST(RunBatch, NewNameLeavingTheFolderIsReportedWithoutRename) {
         EXPECT_TRUE(folder.calls.empty());
         EXPECT_EQ(folder.reports, std::vector<std::string>{"/work/" + r.name});
         EXPECT_EQ(folder.entries, std::set<std::string>{r.name});
+    }
+}
+
+TEST(RunBatch, WindowsPathsAndNames) {
+    struct Row {
+        const char* row;
+        std::string folderPath;
+        core::Command command;
+        std::string name;
+        std::string ext;
+        std::vector<Call> calls;  // made before the report
+        std::string report;
+    };
+    const Row rows[] = {
+        {"root_keeps_one_backslash", "C:\\", core::Command::Change, "a.txt", "bak", {{"a.txt", "a.bak"}}, "C:\\a.txt"},
+        {"folder_gets_a_backslash", "C:\\work", core::Command::Add, "a.txt", "bak", {{"a.txt", "a.txt.bak"}},
+         "C:\\work\\a.txt"},
+        {"period_in_folder_never_counts", "C:\\my.dir", core::Command::Change, "README", "txt",
+         {{"README", "README.txt"}}, "C:\\my.dir\\README"},
+        {"ext_with_backslash_leaves_the_folder", "C:\\work", core::Command::Add, "a.txt", "..\\x", {}, "C:\\work\\a.txt"},
+        {"ext_with_slash_leaves_the_folder", "C:\\work", core::Command::Add, "a.txt", "../x", {}, "C:\\work\\a.txt"},
+        {"ext_with_colon_names_a_stream", "C:\\work", core::Command::Add, "a.txt", "x:y", {}, "C:\\work\\a.txt"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        FakeFolder folder;  // empty, so every call fails and is reported
+        folder.run(r.command, r.folderPath, r.ext, {r.name}, core::windowsRules);
+        EXPECT_EQ(folder.calls, r.calls);
+        EXPECT_EQ(folder.reports, std::vector<std::string>{r.report});
     }
 }
 

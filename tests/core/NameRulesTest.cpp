@@ -6,11 +6,28 @@
 
 namespace {
 
-TEST(FolderPrefix, OneSlashBetweenFolderAndName) {
-    EXPECT_EQ(core::folderPrefix("/work"), "/work/");
-    EXPECT_EQ(core::folderPrefix("/"), "/");
-    EXPECT_EQ(core::folderPrefix("/my.dir"), "/my.dir/");
-    EXPECT_EQ(core::folderPrefix("/日本"), "/日本/");
+TEST(FolderPrefix, OneSeparatorBetweenFolderAndName) {
+    struct Row {
+        const char* row;
+        const core::PathRules& rules;
+        std::string folder;
+        std::string prefix;
+    };
+    const Row rows[] = {
+        {"posix_folder", core::posixRules, "/work", "/work/"},
+        {"posix_root", core::posixRules, "/", "/"},
+        {"posix_period_in_folder", core::posixRules, "/my.dir", "/my.dir/"},
+        {"posix_utf8", core::posixRules, "/日本", "/日本/"},
+        {"posix_backslash_is_a_letter", core::posixRules, "/a\\", "/a\\/"},
+        {"windows_root", core::windowsRules, "C:\\", "C:\\"},
+        {"windows_folder", core::windowsRules, "C:\\work", "C:\\work\\"},
+        {"windows_ends_in_hyo", core::windowsRules, "C:\\表", "C:\\表\\"},
+        {"windows_unc_share", core::windowsRules, "\\\\server\\share", "\\\\server\\share\\"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(core::folderPrefix(r.folder, r.rules), r.prefix);
+    }
 }
 
 struct ComposeRow {
@@ -28,7 +45,7 @@ class ComposeName : public testing::TestWithParam<ComposeRow> {};
 TEST_P(ComposeName, AddAndChange) {
     const ComposeRow& r = GetParam();
     EXPECT_EQ(core::addExtension(r.name, r.ext), r.added);
-    EXPECT_EQ(core::changeExtension(r.name, r.ext), r.changed);
+    EXPECT_EQ(core::changeExtension(r.name, r.ext, core::posixRules), r.changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ComposeName, testing::Values(
@@ -46,6 +63,28 @@ INSTANTIATE_TEST_SUITE_P(Rows, ComposeName, testing::Values(
     ComposeRow{"utf8_name", "写真.JPG", "jpg", "写真.JPG.jpg", "写真.jpg"},
     ComposeRow{"sjis_name", "\x95\x5c.txt", "bak", "\x95\x5c.txt.bak", "\x95\x5c.bak"}),
     [](const testing::TestParamInfo<ComposeRow>& info) { return std::string(info.param.row); });
+
+// On Windows the backward search for the period also stops at '\\' and ':' (a name there
+// holds neither; the rule guards what a full path would hold).
+TEST(ChangeExtension, WindowsStopSet) {
+    struct Row {
+        const char* row;
+        std::string name;
+        std::string changed;
+    };
+    const Row rows[] = {
+        {"period", "report.txt", "report.bak"},
+        {"no_period", "README", "README.bak"},
+        {"backslash_after_period", "dir.x\\file", "dir.x\\file.bak"},
+        {"colon_after_period", "a.b:c", "a.b:c.bak"},
+        {"slash_is_a_letter_here", "dir.x/file", "dir.bak"},
+        {"utf8_trail_bytes_never_stop", "表.txt", "表.bak"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(core::changeExtension(r.name, "bak", core::windowsRules), r.changed);
+    }
+}
 
 TEST(IsPlainName, OnlyNamesThatStayInTheFolder) {
     struct Row {
@@ -66,7 +105,29 @@ TEST(IsPlainName, OnlyNamesThatStayInTheFolder) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
-        EXPECT_EQ(core::isPlainName(r.name), r.plain);
+        EXPECT_EQ(core::isPlainName(r.name, core::posixRules), r.plain);
+    }
+}
+
+TEST(IsPlainName, WindowsAlsoRefusesBackslashAndColon) {
+    struct Row {
+        const char* row;
+        std::string name;
+        bool plain;
+    };
+    const Row rows[] = {
+        {"ordinary", "a.txt", true},
+        {"three_periods", "...", true},
+        {"backslash", "a\\b", false},
+        {"slash", "a/b", false},
+        {"stream", "a.txt:x", false},
+        {"drive", "c:x", false},
+        {"nul", std::string("a\0b", 3), false},
+        {"parent_folder", "..", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(core::isPlainName(r.name, core::windowsRules), r.plain);
     }
 }
 

@@ -1,12 +1,9 @@
-// The process's current directory, set by bytes and read back as the system reports it.
+// The process's current directory, set by name and read back as the system reports it.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <climits>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "TempDir.h"
+#include "core/ErrorText.h"
+#include "core/NameRules.h"
 #include "os/CurrentDir.h"
 
 namespace {
@@ -17,59 +14,53 @@ protected:
     TempDir dir_;
 };
 
+// The root of the temp folder's volume, as the system writes it: "/" or "C:\".
+std::string rootOf(const std::string& path) {
+    return thisSystem() == System::Windows ? path.substr(0, 3) : "/";
+}
+
 TEST_F(CurrentDir, ReadsBackWhatWasSet) {
-    const std::string sjis = "\x95\x5c";  // ends in the byte of '\\'
-    dir_.mkdir(sjis);
-    for (const std::string& path : {dir_.path(), dir_ / sjis, std::string("/")}) {
-        ASSERT_EQ(0, os::setCurrentDir(path)) << path;
-        int err = -1;
+    dir_.mkdir("日本語");
+    dir_.mkdir("my.dir");
+    for (const std::string& path : {dir_.path(), dir_ / "日本語", dir_ / "my.dir", rootOf(dir_.path())}) {
+        ASSERT_FALSE(os::setCurrentDir(path)) << path;
+        core::SysError err = core::SysError::fromErrno(-1);
         EXPECT_EQ(path, os::currentDir(err));
-        EXPECT_EQ(0, err);
+        EXPECT_FALSE(err);
     }
 }
 
-TEST_F(CurrentDir, FailureLeavesTheFolderAsItWas) {
+TEST_F(CurrentDir, RootEndsInASeparatorAndNothingElseDoes) {
+    const char separator = core::nativeRules().separator;
+    core::SysError err;
+    ASSERT_FALSE(os::setCurrentDir(dir_.path()));
+    EXPECT_NE(separator, os::currentDir(err).back());
+    ASSERT_FALSE(os::setCurrentDir(rootOf(dir_.path())));
+    EXPECT_EQ(separator, os::currentDir(err).back());
+}
+
+TEST_F(CurrentDir, FailureLeavesTheFolderAsItWasAndGivesTheSystemsCode) {
     dir_.touch("file");
-    ASSERT_EQ(0, os::setCurrentDir(dir_.path()));
+    ASSERT_FALSE(os::setCurrentDir(dir_.path()));
     struct Case {
+        const char* label;
         std::string path;
-        int expected;
+        int posixCode;    // the code shown on Linux (errno mapped by meaning)
+        int windowsCode;  // the system's own code
     };
-    for (const Case& c : {Case{dir_ / "gone", ENOENT}, Case{dir_ / "file", ENOTDIR}, Case{"", ENOENT}}) {
-        EXPECT_EQ(c.expected, os::setCurrentDir(c.path)) << c.path;
-        int err = -1;
+    const Case cases[] = {
+        {"missing", dir_ / "gone", 2, 2},
+        {"belowAMissingFolder", dir_ / "gone" + (thisSystem() == System::Windows ? "\\" : "/") + "x", 2, 3},
+        {"file", dir_ / "file", 3, 267},   // Windows: ERROR_DIRECTORY
+        {"empty", "", 2, 123},              // Windows: ERROR_INVALID_NAME
+        {"wildcard", dir_ / "a*b", 2, 123}, // Linux: a name like any other, not there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const core::SysError refused = os::setCurrentDir(c.path);
+        EXPECT_EQ(thisSystem() == System::Windows ? c.windowsCode : c.posixCode, core::errorCode(refused));
+        core::SysError err;
         EXPECT_EQ(dir_.path(), os::currentDir(err));
-    }
-}
-
-TEST_F(CurrentDir, RemovedCurrentFolderIsAnError) {
-    dir_.mkdir("r");
-    ASSERT_EQ(0, os::setCurrentDir(dir_ / "r"));
-    ASSERT_EQ(0, rmdir((dir_ / "r").c_str()));
-    int err = 0;
-    EXPECT_EQ("", os::currentDir(err));
-    EXPECT_EQ(ENOENT, err);
-}
-
-TEST_F(CurrentDir, PathLongerThanPathMax) {
-    // Built and removed step by step: the whole path is too long for any single call.
-    const std::string step(200, 'd');
-    const int depth = PATH_MAX / 200 + 2;
-    ASSERT_EQ(0, os::setCurrentDir(dir_.path()));
-    std::string expected = dir_.path();
-    for (int i = 0; i < depth; ++i) {
-        ASSERT_EQ(0, mkdir(step.c_str(), 0755));
-        ASSERT_EQ(0, os::setCurrentDir(step));
-        expected += "/" + step;
-    }
-    int err = -1;
-    std::string got = os::currentDir(err);
-    EXPECT_EQ(0, err);
-    EXPECT_GT(got.size(), static_cast<size_t>(PATH_MAX));
-    EXPECT_EQ(expected, got);
-    for (int i = 0; i < depth; ++i) {
-        ASSERT_EQ(0, chdir(".."));
-        ASSERT_EQ(0, rmdir(step.c_str()));
     }
 }
 

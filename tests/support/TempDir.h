@@ -4,6 +4,7 @@
 #include <vector>
 
 // A fresh folder under the system's temp folder, removed with everything in it at the end.
+// Names are the system's bytes (UTF-8 on Windows); no Qt, so it serves every test program.
 class TempDir {
 public:
     TempDir();
@@ -11,14 +12,20 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    // Absolute path (as getcwd would report it, symlinks resolved).
+    // Absolute path, as the system reports it as current directory (symlinks resolved).
     const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // path() and name joined by the system's separator.
+    std::string operator/(const std::string& name) const;
 
     // Creates a file (bytes of name relative to the folder) holding content.
     void touch(const std::string& name, const std::string& content = {}) const;
     void mkdir(const std::string& name) const;
-    bool exists(const std::string& name) const;  // lstat succeeds
+    bool exists(const std::string& name) const;  // the entry itself exists (links not followed)
+    bool isFolder(const std::string& name) const;
+    // Sets the last-write time to seconds since 1970-01-01 UTC.
+    void setTime(const std::string& name, long long seconds) const;
+    // Makes a file read-only (no write permission, or the read-only attribute).
+    void setReadOnly(const std::string& name) const;
     std::string read(const std::string& name) const;
     // The names in the folder (not "." or ".."), sorted by bytes.
     std::vector<std::string> names() const;
@@ -26,6 +33,14 @@ public:
 private:
     std::string path_;
 };
+
+// The system the tests run on, for the few rows where behaviour really differs.
+enum class System { Posix, Windows };
+System thisSystem();
+
+// What a refused system call means, in terms shared by both systems' codes.
+enum class Refusal { None, Taken, Missing, BadName, NotAFolder, Other };
+Refusal refusalOf(int err);
 
 // Restores the process's current directory when it goes out of scope.
 class CwdGuard {

@@ -1,25 +1,16 @@
 #pragma once
 
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <string>
 
-// Sets TZ for one test and puts the former value back.
+// Puts a test in a fixed time zone given the POSIX way ("UTC", "JST-9": name and hours west
+// of Greenwich) and puts the former zone back. On Linux it sets TZ for this process. On
+// Windows the zone cannot change inside a process: the test program must already run in it
+// (ctest starts it with TZ set, which Wine takes as the system's zone), else it throws.
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone() {
-        if (saved_)
-            setenv("TZ", saved_->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    explicit TimeZone(const char* zone);
+    ~TimeZone();
     TimeZone(const TimeZone&) = delete;
     TimeZone& operator=(const TimeZone&) = delete;
 

@@ -52,7 +52,7 @@ std::vector<std::string> entries(const TFileListBox* list) {
 }
 
 std::string currentDir() {
-    int err = 0;
+    core::SysError err;
     return os::currentDir(err);
 }
 

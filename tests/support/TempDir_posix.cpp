@@ -50,6 +50,10 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() { removeTree(path_); }
 
+std::string TempDir::operator/(const std::string& name) const {
+    return path_ + "/" + name;
+}
+
 void TempDir::touch(const std::string& name, const std::string& content) const {
     std::ofstream f(*this / name, std::ios::binary);
     if (!f) throw std::runtime_error("cannot create " + name);
@@ -63,6 +67,21 @@ void TempDir::mkdir(const std::string& name) const {
 bool TempDir::exists(const std::string& name) const {
     struct stat st {};
     return lstat((*this / name).c_str(), &st) == 0;
+}
+
+bool TempDir::isFolder(const std::string& name) const {
+    struct stat st {};
+    return lstat((*this / name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void TempDir::setTime(const std::string& name, long long seconds) const {
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    if (utimensat(AT_FDCWD, (*this / name).c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        throw std::runtime_error("cannot set the time of " + name);
+}
+
+void TempDir::setReadOnly(const std::string& name) const {
+    if (chmod((*this / name).c_str(), 0444) != 0) throw std::runtime_error("cannot make read-only " + name);
 }
 
 std::string TempDir::read(const std::string& name) const {
@@ -83,6 +102,21 @@ std::vector<std::string> TempDir::names() const {
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+System thisSystem() {
+    return System::Posix;
+}
+
+Refusal refusalOf(int err) {
+    switch (err) {
+    case 0: return Refusal::None;
+    case EEXIST: case ENOTEMPTY: return Refusal::Taken;
+    case ENOENT: return Refusal::Missing;
+    case EINVAL: case ENAMETOOLONG: return Refusal::BadName;
+    case ENOTDIR: return Refusal::NotAFolder;
+    default: return Refusal::Other;
+    }
 }
 
 CwdGuard::CwdGuard() {

@@ -1,0 +1,9 @@
+#include "core/PathRules.h"
+
+namespace core {
+
+const PathRules& nativeRules() {
+    return windowsRules;
+}
+
+} // namespace core

@@ -1,0 +1,80 @@
+#include "os/FolderSearch.h"
+
+#include "os/Wide_win.h"
+
+namespace os {
+
+namespace {
+
+// FILETIME counts 100-nanosecond steps from 1601-01-01 UTC.
+constexpr std::int64_t kTicksPerSecond = 10'000'000;
+constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+
+std::int64_t secondsSinceEpoch(const FILETIME& time) {
+    const auto ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
+                                                 time.dwLowDateTime);
+    return ticks / kTicksPerSecond - kSecondsFrom1601To1970;
+}
+
+unsigned attrsOf(DWORD attributes) {
+    unsigned attrs = 0;
+    if (attributes & FILE_ATTRIBUTE_READONLY) attrs |= AttrReadOnly;
+    if (attributes & FILE_ATTRIBUTE_HIDDEN) attrs |= AttrHidden;
+    if (attributes & FILE_ATTRIBUTE_SYSTEM) attrs |= AttrSystem;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) attrs |= AttrDirectory;
+    if (attributes & FILE_ATTRIBUTE_ARCHIVE) attrs |= AttrArchive;
+    return attrs;
+}
+
+// Calls take(entry) for every entry of the folder at path but "." and "..". One search
+// gives names, attributes, sizes and times at once, so depth changes nothing here.
+// Returns 0 or the Win32 error code.
+template <typename Take>
+int forEachEntry(const std::string& path, Take take) {
+    std::optional<std::wstring> pattern = wide(path);
+    if (!pattern || pattern->empty()) return ERROR_INVALID_NAME;
+    if (pattern->back() != L'\\' && pattern->back() != L'/') *pattern += L'\\';
+    *pattern += L'*';
+
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        return err == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(err);  // an empty drive root
+    }
+    int err = 0;
+    do {
+        const std::wstring_view name(data.cFileName);
+        if (name == L"." || name == L"..") continue;
+        DirEntry entry;
+        entry.name = narrow(name);
+        entry.attrs = attrsOf(data.dwFileAttributes);
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            entry.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
+                                                   data.nFileSizeLow);
+        entry.mtime = secondsSinceEpoch(data.ftLastWriteTime);
+        take(std::move(entry));
+    } while (FindNextFileW(find, &data));
+    const DWORD last = GetLastError();
+    if (last != ERROR_NO_MORE_FILES) err = static_cast<int>(last);
+    FindClose(find);
+    return err;
+}
+
+} // namespace
+
+int searchFolder(const std::string& path, SearchDepth, std::vector<DirEntry>& out) {
+    out.clear();
+    return forEachEntry(path, [&out](DirEntry&& entry) { out.push_back(std::move(entry)); });
+}
+
+int listSubfolders(const std::string& path, std::vector<std::string>& out) {
+    out.clear();
+    return forEachEntry(path, [&out](DirEntry&& entry) {
+        if ((entry.attrs & AttrDirectory) && !(entry.attrs & (AttrHidden | AttrSystem)))
+            out.push_back(std::move(entry.name));
+    });
+}
+
+} // namespace os

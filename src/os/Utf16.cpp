@@ -1,0 +1,87 @@
+#include "os/Utf16.h"
+
+#include <cstdint>
+
+namespace os {
+
+namespace {
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+bool isHigh(std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLow(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+} // namespace
+
+std::string toUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::uint32_t c = text[i];
+        if (isHigh(c) && i + 1 < text.size() && isLow(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00u);
+            ++i;
+        }
+        appendUtf8(out, c);
+    }
+    return out;
+}
+
+std::optional<std::u16string> toUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::uint32_t lastHigh = 0;  // a lone high surrogate just written: a low one may not follow
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b0 = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        std::uint32_t c;
+        std::uint32_t least;
+        if (b0 < 0x80) {
+            length = 1; c = b0; least = 0;
+        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
+            length = 2; c = b0 & 0x1F; least = 0x80;
+        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+            length = 3; c = b0 & 0x0F; least = 0x800;
+        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+            length = 4; c = b0 & 0x07; least = 0x10000;
+        } else {
+            return std::nullopt;
+        }
+        if (text.size() - i < length) return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto b = static_cast<unsigned char>(text[i + k]);
+            if ((b & 0xC0) != 0x80) return std::nullopt;
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF) return std::nullopt;
+        // A surrogate pair written as two sequences would read back as one character.
+        if (lastHigh && isLow(c)) return std::nullopt;
+        lastHigh = isHigh(c) ? c : 0;
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        i += length;
+    }
+    return out;
+}
+
+} // namespace os

@@ -1,0 +1,86 @@
+#include "os/Volumes.h"
+
+#include "os/DriveLetters.h"
+#include "os/Wide_win.h"
+
+#include <winnetwk.h>
+
+#include <vector>
+
+namespace os {
+
+namespace {
+
+std::string lowerCase(std::wstring text) {
+    if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    return narrow(text);
+}
+
+// The Win32 drive calls. Labels are read with the critical-error prompts off, so a drive
+// without a medium answers at once, without a prompt.
+class SystemDriveProbe : public DriveProbe {
+public:
+    std::optional<VolumeKind> kindOf(const std::string& root) const override {
+        const std::optional<std::wstring> wroot = wide(root);
+        if (!wroot) return std::nullopt;
+        switch (GetDriveTypeW(wroot->c_str())) {
+        case DRIVE_REMOVABLE: return VolumeKind::Removable;
+        case DRIVE_FIXED: return VolumeKind::Fixed;
+        case DRIVE_REMOTE: return VolumeKind::Network;
+        case DRIVE_CDROM: return VolumeKind::CdRom;
+        case DRIVE_RAMDISK: return VolumeKind::Ram;
+        default: return std::nullopt;  // DRIVE_UNKNOWN, DRIVE_NO_ROOT_DIR
+        }
+    }
+
+    std::optional<std::string> labelOf(const std::string& root) const override {
+        const std::optional<std::wstring> wroot = wide(root);
+        if (!wroot) return std::nullopt;
+        wchar_t label[MAX_PATH + 1] = {};
+        const UINT former = SetErrorMode(SEM_FAILCRITICALERRORS);
+        const BOOL ok = GetVolumeInformationW(wroot->c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
+                                              nullptr, 0);
+        SetErrorMode(former);
+        if (!ok) return std::nullopt;
+        return lowerCase(label);
+    }
+
+    std::optional<std::string> remoteNameOf(const std::string& drive) const override {
+        const std::optional<std::wstring> wdrive = wide(drive);
+        if (!wdrive) return std::nullopt;
+        std::vector<wchar_t> name(MAX_PATH);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            DWORD size = static_cast<DWORD>(name.size());
+            const DWORD rc = WNetGetConnectionW(wdrive->c_str(), name.data(), &size);
+            if (rc == NO_ERROR) return lowerCase(name.data());
+            if (rc != ERROR_MORE_DATA) break;
+            name.resize(size + 1);
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+std::vector<Volume> listVolumes() {
+    std::vector<wchar_t> buf(128);
+    for (;;) {
+        const DWORD n = GetLogicalDriveStringsW(static_cast<DWORD>(buf.size()), buf.data());
+        if (n == 0) return {};
+        if (n < buf.size()) break;
+        buf.resize(n + 1);
+    }
+    std::vector<std::string> roots;
+    for (const wchar_t* p = buf.data(); *p; p += wcslen(p) + 1) roots.push_back(narrow(p));
+    return volumesFromDrives(roots, SystemDriveProbe());
+}
+
+std::string volumeEntryText(const Volume& volume) {
+    return driveEntryText(volume);
+}
+
+int volumeOfFolder(const std::vector<Volume>& volumes, std::string_view folder) {
+    return driveOfFolder(volumes, folder);
+}
+
+} // namespace os
