@@ -15,7 +15,10 @@ bool isLetter(char c) {
 }
 
 std::string bracketed(const std::optional<std::string>& label) {
-    return "[" + label.value_or(std::string()) + "]";
+    std::string text(1, '[');  // appended, not "[" + label: GCC 12 -O3 warns falsely of that
+    if (label) text += *label;
+    text += ']';
+    return text;
 }
 
 } // namespace
@@ -45,7 +48,7 @@ std::vector<Volume> volumesFromDrives(const std::vector<std::string>& roots, con
 
 std::string driveEntryText(const Volume& volume) {
     std::string text{lowerAscii(volume.mountPoint.empty() ? '?' : volume.mountPoint[0]), ':'};
-    if (!volume.volumeText.empty()) text += " " + volume.volumeText;
+    if (!volume.volumeText.empty()) text.append(1, ' ').append(volume.volumeText);
     return text;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/Fonts.h"
 
-#include <QStringList>
+#include "ui/FontFaces.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ QFont gothic(const QString& face) {
 } // namespace
 
 QFont systemFont() {
-    return gothic(QStringLiteral("IPAGothic"));
+    return gothic(systemFace());
 }
 
 QFont pGothicFont() {
-    return gothic(QStringLiteral("IPAPGothic"));
+    return gothic(pGothicFace());
 }
