@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
             os::Folder target(folder.path());
             core::runBatch(
                 core::Command::Add, folder.path(), "bak", selected,
-                [&](const std::string& o, const std::string& n) { return target.renameNoReplace(o, n) == 0; },
+                [&](const std::string& o, const std::string& n) { return !target.renameNoReplace(o, n); },
                 [&](const std::string&) { ++failures; });
         }));
         if (failures) std::printf("%d renames failed\n", failures);

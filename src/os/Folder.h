@@ -2,18 +2,20 @@
 
 #include <string>
 
+#include "core/SysError.h"
+
 namespace os {
 
 // An open folder, for renaming its entries by their bare names.
 class Folder {
 public:
-    // Opens the folder at path (bytes); check error() afterwards.
+    // Opens the folder at path (the system's bytes; UTF-8 on Windows); check error() afterwards.
     explicit Folder(const std::string& path);
     ~Folder();
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
-    int error() const { return error_; } // 0 when open, else the errno
+    core::SysError error() const { return error_; } // empty when open
 
     // Renames oldName to newName inside this folder and never replaces an existing entry,
     // file or folder, at any step, on any file system and under a race with other programs.
@@ -21,18 +23,19 @@ public:
     // Where the target is the source itself under another letter case (a case-insensitive
     // file system), goes through a visible temporary name (see temporaryName) and moves back
     // on failure; if even that fails, *leftAt (when given) receives the name the entry now has.
-    // Returns 0 or the errno (EEXIST when the target is taken, EBUSY when another program
-    // put a new file under oldName meanwhile).
-    int renameNoReplace(const std::string& oldName, const std::string& newName, std::string* leftAt = nullptr);
+    // Returns no error, or the system's (EEXIST or ERROR_ALREADY_EXISTS when the target is
+    // taken, EBUSY when another program put a new file under oldName meanwhile).
+    core::SysError renameNoReplace(const std::string& oldName, const std::string& newName,
+                                   std::string* leftAt = nullptr);
 
     // The n-th temporary name (n from 1) for the entry name during a case-only change:
     // the name itself with a suffix the user can recognise in a listing, cut to fit.
     static std::string temporaryName(const std::string& name, unsigned n);
 
 private:
-    int fd_ = -1;
-    int error_ = 0;
-    std::string path_;  // Windows: the folder's path and a trailing '\\'
+    int fd_ = -1;           // POSIX: the open folder
+    std::string path_;      // Windows: the folder's path and a trailing '\\'
+    core::SysError error_;
 };
 
 } // namespace os

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/SysError.h"
+
 namespace os {
 
 // Attribute bits of a folder entry.
@@ -31,10 +33,11 @@ enum class SearchDepth {
 // An entry whose directory entry says it is a folder is never statted (a dead network mount
 // point would block), nor is a hidden entry: its kind is what the directory entry says, a
 // link or an unknown type counting as system.
-// Returns 0, or the errno when the folder cannot be opened or read (out keeps what was read).
-int searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out);
+// Returns no error, or the system's when the folder cannot be opened or read (out keeps
+// what was read).
+core::SysError searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out);
 
 // The names of the subfolders (after following symlinks) of path that are not hidden.
-int listSubfolders(const std::string& path, std::vector<std::string>& out);
+core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out);
 
 } // namespace os

@@ -110,9 +110,9 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
 
 } // namespace
 
-int searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out) {
+core::SysError searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out) {
     out.clear();
-    return forEachEntry(
+    return core::SysError::fromErrno(forEachEntry(
         path, depth, [&out](size_t expected) { out.reserve(expected); },
         [](std::string_view, unsigned char) { return true; },
         [&out](std::string_view name, const Found& found) {
@@ -121,19 +121,19 @@ int searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntr
             entry.attrs = found.attrs;
             entry.size = found.size;
             entry.mtime = found.mtime;
-        });
+        }));
 }
 
-int listSubfolders(const std::string& path, std::vector<std::string>& out) {
+core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out) {
     out.clear();
-    return forEachEntry(
+    return core::SysError::fromErrno(forEachEntry(
         path, SearchDepth::Kinds, [](size_t) {},
         [](std::string_view name, unsigned char type) {
             return name.front() != '.' && (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN);
         },
         [&out](std::string_view name, const Found& found) {
             if (found.attrs & AttrDirectory) out.emplace_back(name);
-        });
+        }));
 }
 
 } // namespace os

@@ -28,11 +28,11 @@ unsigned attrsOf(DWORD attributes) {
 
 // Calls take(entry) for every entry of the folder at path but "." and "..". One search
 // gives names, attributes, sizes and times at once, so depth changes nothing here.
-// Returns 0 or the Win32 error code.
+// Returns no error or the system's.
 template <typename Take>
-int forEachEntry(const std::string& path, Take take) {
+core::SysError forEachEntry(const std::string& path, Take take) {
     std::optional<std::wstring> pattern = wide(path);
-    if (!pattern || pattern->empty()) return ERROR_INVALID_NAME;
+    if (!pattern || pattern->empty()) return kInvalidName;
     if (pattern->back() != L'\\' && pattern->back() != L'/') *pattern += L'\\';
     *pattern += L'*';
 
@@ -41,9 +41,8 @@ int forEachEntry(const std::string& path, Take take) {
                                    FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
         const DWORD err = GetLastError();
-        return err == ERROR_FILE_NOT_FOUND ? 0 : static_cast<int>(err);  // an empty drive root
+        return core::SysError::fromWin32(err == ERROR_FILE_NOT_FOUND ? 0 : err);  // an empty drive root
     }
-    int err = 0;
     do {
         const std::wstring_view name(data.cFileName);
         if (name == L"." || name == L"..") continue;
@@ -57,19 +56,18 @@ int forEachEntry(const std::string& path, Take take) {
         take(std::move(entry));
     } while (FindNextFileW(find, &data));
     const DWORD last = GetLastError();
-    if (last != ERROR_NO_MORE_FILES) err = static_cast<int>(last);
     FindClose(find);
-    return err;
+    return core::SysError::fromWin32(last == ERROR_NO_MORE_FILES ? 0 : last);
 }
 
 } // namespace
 
-int searchFolder(const std::string& path, SearchDepth, std::vector<DirEntry>& out) {
+core::SysError searchFolder(const std::string& path, SearchDepth, std::vector<DirEntry>& out) {
     out.clear();
     return forEachEntry(path, [&out](DirEntry&& entry) { out.push_back(std::move(entry)); });
 }
 
-int listSubfolders(const std::string& path, std::vector<std::string>& out) {
+core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out) {
     out.clear();
     return forEachEntry(path, [&out](DirEntry&& entry) {
         if ((entry.attrs & AttrDirectory) && !(entry.attrs & (AttrHidden | AttrSystem)))

@@ -1,8 +1,8 @@
 #include "os/Folder.h"
 
+#include "os/LetterCase.h"
 #include "os/Syscalls.h"
 
-#include <QString>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -136,7 +136,7 @@ bool sameEntry(int dirFd, const char* a, const char* b) {
     // Some file systems (exFAT through FUSE) give the two spellings of one file different
     // inode numbers. Names that differ in letter case alone, where no entry is spelled
     // exactly like the new one, can only be the source seen through case-insensitive lookup.
-    if (QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) != 0) return false;
+    if (!equalIgnoringCase(a, b)) return false;
     return !hasExactEntry(dirFd, b);
 }
 
@@ -164,36 +164,27 @@ int moveThroughTemporary(int dirFd, const std::string& oldName, const std::strin
 
 Folder::Folder(const std::string& path) {
     fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) error_ = errno;
+    if (fd_ < 0) error_ = core::SysError::fromErrno(errno);
 }
 
 Folder::~Folder() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::string Folder::temporaryName(const std::string& name, unsigned n) {
-    std::string suffix = ".extchange-tmp";
-    if (n > 1) suffix += std::to_string(n);
-    constexpr std::size_t kNameMax = 255;  // bytes, on most file systems
-    std::size_t keep = std::min(name.size(), kNameMax - suffix.size());
-    // Cut before a UTF-8 continuation byte, never inside a character.
-    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
-    return name.substr(0, keep) + suffix;
-}
-
-int Folder::renameNoReplace(const std::string& oldName, const std::string& newName, std::string* leftAt) {
+core::SysError Folder::renameNoReplace(const std::string& oldName, const std::string& newName, std::string* leftAt) {
     if (fd_ < 0) return error_;
-    if (!isBareName(oldName) || !isBareName(newName)) return EINVAL;
+    if (!isBareName(oldName) || !isBareName(newName)) return core::SysError::fromErrno(EINVAL);
     if (oldName == newName) {
         // renameat2 would answer EEXIST for the entry itself; only its presence matters.
         struct stat st {};
-        return syscalls().fstatat(fd_, oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+        if (syscalls().fstatat(fd_, oldName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return {};
+        return core::SysError::fromErrno(errno);
     }
 
     int err = moveNoReplace(fd_, oldName.c_str(), newName.c_str());
     if (err == EEXIST && sameEntry(fd_, oldName.c_str(), newName.c_str()))
-        return moveThroughTemporary(fd_, oldName, newName, leftAt);
-    return err;
+        err = moveThroughTemporary(fd_, oldName, newName, leftAt);
+    return core::SysError::fromErrno(err);
 }
 
 } // namespace os

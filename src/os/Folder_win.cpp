@@ -32,18 +32,22 @@ bool isTaken(DWORD err) {
     return err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS;
 }
 
+// Enough for any folder a user keeps, and still an end where every name is refused as taken.
+constexpr unsigned kTemporaryTries = 1'000'000;
+
 // from -> a free temporary name -> to, each step without replacing; when the second step
-// fails the entry goes back to from.
-DWORD moveThroughTemporary(const std::wstring& folder, const std::wstring& from, const std::wstring& to) {
-    std::wstring temp;
+// fails the entry goes back to from, and failing that *leftAt names it.
+DWORD moveThroughTemporary(const std::wstring& folder, const std::string& oldName, const std::wstring& from,
+                           const std::wstring& to, std::string* leftAt) {
+    std::string temp;
     DWORD err = ERROR_ALREADY_EXISTS;
-    for (int attempt = 0; attempt < 100 && isTaken(err); ++attempt) {
-        temp = L".extchange-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(attempt) + L".tmp";
-        err = move(folder, from, temp);
+    for (unsigned n = 1; n <= kTemporaryTries && isTaken(err); ++n) {
+        temp = Folder::temporaryName(oldName, n);
+        err = move(folder, from, *wide(temp));
     }
     if (err != 0) return err;
-    err = move(folder, temp, to);
-    if (err != 0) move(folder, temp, from);
+    err = move(folder, *wide(temp), to);
+    if (err != 0 && move(folder, *wide(temp), from) != 0 && leftAt) *leftAt = temp;
     return err;
 }
 
@@ -52,16 +56,16 @@ DWORD moveThroughTemporary(const std::wstring& folder, const std::wstring& from,
 Folder::Folder(const std::string& path) {
     const std::optional<std::wstring> wpath = wide(path);
     if (!wpath || wpath->empty()) {
-        error_ = ERROR_INVALID_NAME;
+        error_ = kInvalidName;
         return;
     }
     const DWORD attributes = GetFileAttributesW(wpath->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        error_ = static_cast<int>(GetLastError());
+        error_ = lastError();
         return;
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        error_ = ERROR_DIRECTORY;
+        error_ = core::SysError::fromWin32(ERROR_DIRECTORY);
         return;
     }
     path_ = path;
@@ -70,24 +74,23 @@ Folder::Folder(const std::string& path) {
 
 Folder::~Folder() = default;
 
-int Folder::renameNoReplace(const std::string& oldName, const std::string& newName) {
+core::SysError Folder::renameNoReplace(const std::string& oldName, const std::string& newName, std::string* leftAt) {
     if (error_) return error_;
     const std::wstring folder = *wide(path_);
     const std::optional<std::wstring> from = wide(oldName);
     const std::optional<std::wstring> to = wide(newName);
     if (!from || !to || !core::isPlainName(oldName, core::windowsRules) ||
         !core::isPlainName(newName, core::windowsRules))
-        return ERROR_INVALID_NAME;
+        return kInvalidName;
     if (*from == *to)
-        return GetFileAttributesW((folder + *from).c_str()) != INVALID_FILE_ATTRIBUTES ? 0 : GetLastError();
+        return GetFileAttributesW((folder + *from).c_str()) != INVALID_FILE_ATTRIBUTES ? core::SysError() : lastError();
 
-    const bool caseOnly = equalIgnoringCase(*from, *to);
-    const DWORD err = move(folder, *from, *to);
-    if (!caseOnly || !(err == 0 || isTaken(err))) return static_cast<int>(err);
+    DWORD err = move(folder, *from, *to);
     // A case-only change: some systems (Wine) report success and keep the old spelling,
     // others refuse it as taken although the only entry is the source itself.
-    if (storedSpelling(folder, *to) == *from) return static_cast<int>(moveThroughTemporary(folder, *from, *to));
-    return static_cast<int>(err);
+    if (equalIgnoringCase(*from, *to) && (err == 0 || isTaken(err)) && storedSpelling(folder, *to) == *from)
+        err = moveThroughTemporary(folder, oldName, *from, *to, leftAt);
+    return core::SysError::fromWin32(err);
 }
 
 } // namespace os

@@ -206,7 +206,7 @@ void TDirectoryListBox::rebuildLines() {
     lines.back().picture = Picture::Current;
 
     std::vector<std::string> subfolders;
-    if (os::listSubfolders(folderPath_, subfolders) != 0) subfolders.clear();  // unreadable: no subfolders
+    if (os::listSubfolders(folderPath_, subfolders)) subfolders.clear();  // unreadable: no subfolders
     std::vector<std::string_view> bytes(subfolders.begin(), subfolders.end());
     std::vector<QString> texts;
     texts.reserve(subfolders.size());

@@ -218,7 +218,7 @@ void TFileListBox::list() {
     // The folder is read once; every pattern is then tried on each name, and a name that n
     // patterns match stands n times. Names in a folder are unique, so each gets one sort key.
     std::vector<os::DirEntry> found;
-    if (os::searchFolder(".", os::SearchDepth::Kinds, found) != 0) found.clear();  // not searchable: no entries
+    if (os::searchFolder(".", os::SearchDepth::Kinds, found)) found.clear();  // not searchable: no entries
     const NameMask mask(mask_);
     std::vector<std::string_view> names;
     std::vector<QString> texts;

@@ -69,7 +69,7 @@ void TMainForm::runCommand(bool change) {
         names,
         [&folder, &leftAt](const std::string& oldName, const std::string& newName) {
             leftAt.clear();
-            return folder.error() == 0 && folder.renameNoReplace(oldName, newName, &leftAt) == 0;
+            return !folder.error() && !folder.renameNoReplace(oldName, newName, &leftAt);
         },
         [&leftAt, &folderPath](const std::string& oldFullPath) {
             QString text = QString::fromUtf8(texts::RenameFailedHead) + displayPath(oldFullPath)

@@ -22,21 +22,23 @@ struct EntryCase {
     unsigned windowsAttrs;  // a new file carries the archive bit, a folder none
     std::int64_t size;
     std::int64_t mtime;
+    bool posixUnstatted;    // Linux never stats folders and hidden entries: size and time 0
     const char* reason;     // why the systems differ, in a word
 };
 
 const std::string kLongName = std::string(251, 'L') + ".txt";  // 255 bytes or characters
 
 const EntryCase kEntries[] = {
-    {"plain.txt", AttrArchive, AttrArchive, 5, 1234567890, nullptr},
-    {"sub", AttrDirectory, AttrDirectory, 0, 7258118400, nullptr},  // 2200-01-01: no 2107 limit
-    {"old.txt", AttrArchive, AttrArchive, 1, -315619200, nullptr},  // 1960-01-01: before 1970
-    {"readonly.txt", AttrArchive | AttrReadOnly, AttrArchive | AttrReadOnly, 2, 1000000000, nullptr},
-    {".dotted", AttrArchive | AttrHidden, AttrArchive, 1, 1000000000, "attribute"},
-    {"写真.JPG", AttrArchive, AttrArchive, 4, 1000000000, nullptr},
-    {"ﾌｧｲﾙ", AttrArchive, AttrArchive, 0, 1000000000, nullptr},
-    {"no period", AttrArchive, AttrArchive, 0, 1000000000, nullptr},
-    {kLongName, AttrArchive, AttrArchive, 0, 1000000000, nullptr},
+    {"plain.txt", AttrArchive, AttrArchive, 5, 1234567890, false, nullptr},
+    {"future.txt", AttrArchive, AttrArchive, 3, 7258118400, false, nullptr},  // 2200-01-01: no 2107 limit
+    {"old.txt", AttrArchive, AttrArchive, 1, -315619200, false, nullptr},     // 1960-01-01: before 1970
+    {"sub", AttrDirectory, AttrDirectory, 0, 1000000000, true, "stat"},
+    {"readonly.txt", AttrArchive | AttrReadOnly, AttrArchive | AttrReadOnly, 2, 1000000000, false, nullptr},
+    {".dotted", AttrArchive | AttrHidden, AttrArchive, 1, 1000000000, true, "attribute"},
+    {"写真.JPG", AttrArchive, AttrArchive, 4, 1000000000, false, nullptr},
+    {"ﾌｧｲﾙ", AttrArchive, AttrArchive, 0, 1000000000, false, nullptr},
+    {"no period", AttrArchive, AttrArchive, 0, 1000000000, false, nullptr},
+    {kLongName, AttrArchive, AttrArchive, 0, 1000000000, false, nullptr},
 };
 
 class FolderSearchTable : public ::testing::Test {
@@ -57,7 +59,7 @@ protected:
 
 TEST_F(FolderSearchTable, EveryEntryOnceWithItsDetails) {
     std::vector<os::DirEntry> entries;
-    ASSERT_EQ(0, os::searchFolder(dir_.path(), os::SearchDepth::Details, entries));
+    ASSERT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Details, entries));
     std::map<std::string, os::DirEntry> byName;
     for (const os::DirEntry& e : entries) EXPECT_TRUE(byName.emplace(e.name, e).second) << "twice: " << e.name;
     ASSERT_EQ(std::size(kEntries), byName.size());
@@ -65,15 +67,17 @@ TEST_F(FolderSearchTable, EveryEntryOnceWithItsDetails) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(byName.count(c.name));
         const os::DirEntry& e = byName[c.name];
-        EXPECT_EQ(thisSystem() == System::Windows ? c.windowsAttrs : c.posixAttrs, e.attrs);
-        EXPECT_EQ(c.size, e.size);
-        EXPECT_EQ(c.mtime, e.mtime);
+        const bool windows = thisSystem() == System::Windows;
+        const bool statted = windows || !c.posixUnstatted;
+        EXPECT_EQ(windows ? c.windowsAttrs : c.posixAttrs, e.attrs);
+        EXPECT_EQ(statted ? c.size : 0, e.size);
+        EXPECT_EQ(statted ? c.mtime : 0, e.mtime);
     }
 }
 
 TEST_F(FolderSearchTable, KindsTellFilesFromFolders) {
     std::vector<os::DirEntry> entries;
-    ASSERT_EQ(0, os::searchFolder(dir_.path(), os::SearchDepth::Kinds, entries));
+    ASSERT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Kinds, entries));
     ASSERT_EQ(std::size(kEntries), entries.size());
     for (const os::DirEntry& e : entries)
         EXPECT_EQ(e.name == "sub", (e.attrs & AttrDirectory) != 0) << e.name;
@@ -82,7 +86,7 @@ TEST_F(FolderSearchTable, KindsTellFilesFromFolders) {
 TEST_F(FolderSearchTable, SubfoldersAreTheVisibleFolders) {
     dir_.mkdir("visible");
     std::vector<std::string> names;
-    ASSERT_EQ(0, os::listSubfolders(dir_.path(), names));
+    ASSERT_FALSE(os::listSubfolders(dir_.path(), names));
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"sub", "visible"}), names);
 }
@@ -90,7 +94,7 @@ TEST_F(FolderSearchTable, SubfoldersAreTheVisibleFolders) {
 TEST(FolderSearchTableEmpty, EmptyFolderGivesNothing) {
     TempDir dir;
     std::vector<os::DirEntry> entries;
-    EXPECT_EQ(0, os::searchFolder(dir.path(), os::SearchDepth::Details, entries));
+    EXPECT_FALSE(os::searchFolder(dir.path(), os::SearchDepth::Details, entries));
     EXPECT_TRUE(entries.empty());
 }
 

@@ -54,7 +54,7 @@ protected:
 
     std::map<std::string, os::DirEntry> search(os::SearchDepth depth) {
         std::vector<os::DirEntry> entries;
-        EXPECT_EQ(0, os::searchFolder(dir_.path(), depth, entries));
+        EXPECT_EQ(0, errnoOf(os::searchFolder(dir_.path(), depth, entries)));
         std::map<std::string, os::DirEntry> byName;
         for (auto& e : entries) EXPECT_TRUE(byName.emplace(e.name, e).second) << "twice: " << e.name;
         return byName;
@@ -89,7 +89,7 @@ const KindCase kKinds[] = {
 TEST_F(FolderSearch, ListsEveryEntryOnceByItsBytes) {
     for (auto depth : {os::SearchDepth::Kinds, os::SearchDepth::Details}) {
         std::vector<os::DirEntry> entries;
-        ASSERT_EQ(0, os::searchFolder(dir_.path(), depth, entries));
+        ASSERT_EQ(0, errnoOf(os::searchFolder(dir_.path(), depth, entries)));
         std::vector<std::string> names;
         for (const auto& e : entries) names.push_back(e.name);
         std::sort(names.begin(), names.end());
@@ -144,12 +144,12 @@ TEST_F(FolderSearch, StatsOnlyWhatTheAnswerNeeds) {
     for (const Case& c : {Case{os::SearchDepth::Kinds, links}, Case{os::SearchDepth::Details, files}}) {
         statted.clear();
         std::vector<os::DirEntry> entries;
-        ASSERT_EQ(0, os::searchFolder(dir_.path(), c.depth, entries));
+        ASSERT_EQ(0, errnoOf(os::searchFolder(dir_.path(), c.depth, entries)));
         EXPECT_EQ(c.expected, std::set<std::string>(statted.begin(), statted.end()));
     }
     statted.clear();
     std::vector<std::string> names;
-    ASSERT_EQ(0, os::listSubfolders(dir_.path(), names));
+    ASSERT_EQ(0, errnoOf(os::listSubfolders(dir_.path(), names)));
     EXPECT_EQ(links, std::set<std::string>(statted.begin(), statted.end()));
 }
 
@@ -169,13 +169,13 @@ TEST_F(FolderSearch, LargeFileSizeIsWhole) {
 
 TEST_F(FolderSearch, OutHoldsOnlyThisListing) {
     std::vector<os::DirEntry> entries(3);
-    ASSERT_EQ(0, os::searchFolder(dir_.path(), os::SearchDepth::Kinds, entries));
+    ASSERT_EQ(0, errnoOf(os::searchFolder(dir_.path(), os::SearchDepth::Kinds, entries)));
     EXPECT_EQ(dir_.names().size(), entries.size());
 }
 
 TEST_F(FolderSearch, SubfoldersAreTheVisibleFoldersThroughLinks) {
     std::vector<std::string> names;
-    ASSERT_EQ(0, os::listSubfolders(dir_.path(), names));
+    ASSERT_EQ(0, errnoOf(os::listSubfolders(dir_.path(), names)));
     std::sort(names.begin(), names.end());
     EXPECT_EQ((std::vector<std::string>{"linkdir", "sub"}), names);
 }
@@ -198,7 +198,7 @@ TEST_F(FolderSearch, EntryThatVanishesBeforeItsStatIsSkipped) {
     for (const Case& c : {Case{os::SearchDepth::Kinds, "linkfile"}, Case{os::SearchDepth::Details, "plain.txt"}}) {
         victim = c.victim;
         std::vector<os::DirEntry> entries;
-        ASSERT_EQ(0, os::searchFolder(dir_.path(), c.depth, entries));
+        ASSERT_EQ(0, errnoOf(os::searchFolder(dir_.path(), c.depth, entries)));
         EXPECT_FALSE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.name == c.victim; }));
         EXPECT_EQ(dir_.names().size(), entries.size());
     }
@@ -226,10 +226,10 @@ TEST_P(FolderSearchErrors, ReportTheErrno) {
     TempDir dir;
     std::string path = GetParam().path(dir);
     std::vector<os::DirEntry> entries;
-    EXPECT_EQ(GetParam().expected, os::searchFolder(path, os::SearchDepth::Details, entries));
+    EXPECT_EQ(GetParam().expected, errnoOf(os::searchFolder(path, os::SearchDepth::Details, entries)));
     EXPECT_TRUE(entries.empty());
     std::vector<std::string> names;
-    EXPECT_EQ(GetParam().expected, os::listSubfolders(path, names));
+    EXPECT_EQ(GetParam().expected, errnoOf(os::listSubfolders(path, names)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Search, FolderSearchErrors, ::testing::ValuesIn(kErrors),
@@ -241,13 +241,13 @@ TEST(FolderSearchAccess, UnreadableFolderIsRefused) {
     dir.mkdir("locked");
     ASSERT_EQ(0, chmod((dir / "locked").c_str(), 0));
     std::vector<os::DirEntry> entries;
-    EXPECT_EQ(EACCES, os::searchFolder(dir / "locked", os::SearchDepth::Kinds, entries));
+    EXPECT_EQ(EACCES, errnoOf(os::searchFolder(dir / "locked", os::SearchDepth::Kinds, entries)));
 }
 
 TEST(FolderSearchEmpty, EmptyFolderGivesNothing) {
     TempDir dir;
     std::vector<os::DirEntry> entries;
-    EXPECT_EQ(0, os::searchFolder(dir.path(), os::SearchDepth::Details, entries));
+    EXPECT_EQ(0, errnoOf(os::searchFolder(dir.path(), os::SearchDepth::Details, entries)));
     EXPECT_TRUE(entries.empty());
 }
 

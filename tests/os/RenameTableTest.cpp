@@ -91,12 +91,12 @@ TEST_P(RenameOnThisSystem, OutcomeOnThisSystem) {
     }
 
     os::Folder folder(dir.path());
-    ASSERT_EQ(0, folder.error());
-    const int err = folder.renameNoReplace(c.oldName, c.newName);
+    ASSERT_FALSE(folder.error());
+    const core::SysError err = folder.renameNoReplace(c.oldName, c.newName);
     if (expected.anyRefusal)
         EXPECT_NE(Refusal::None, refusalOf(err));
     else
-        EXPECT_EQ(expected.refusal, refusalOf(err)) << "code " << err;
+        EXPECT_EQ(expected.refusal, refusalOf(err)) << ::testing::PrintToString(err);
     EXPECT_EQ(expected.refusal == Refusal::None ? after : before, snapshot(dir));
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "core/SysError.h"
 
 // A fresh folder under the system's temp folder, removed with everything in it at the end.
 // Names are the system's bytes (UTF-8 on Windows); no Qt, so it serves every test program.
@@ -40,7 +43,22 @@ System thisSystem();
 
 // What a refused system call means, in terms shared by both systems' codes.
 enum class Refusal { None, Taken, Missing, BadName, NotAFolder, Other };
-Refusal refusalOf(int err);
+Refusal refusalOf(core::SysError err);
+
+// The errno of an error, 0 for none (the Linux tests).
+inline int errnoOf(core::SysError err) {
+    return err.kind() == core::SysError::Kind::Win32 ? -err.value() : err.value();
+}
+
+namespace core {
+inline void PrintTo(const SysError& err, std::ostream* out) {
+    switch (err.kind()) {
+    case SysError::Kind::None: *out << "no error"; break;
+    case SysError::Kind::Errno: *out << "errno " << err.value(); break;
+    case SysError::Kind::Win32: *out << "Win32 error " << err.value(); break;
+    }
+}
+} // namespace core
 
 // Restores the process's current directory when it goes out of scope.
 class CwdGuard {

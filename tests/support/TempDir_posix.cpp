@@ -108,9 +108,10 @@ System thisSystem() {
     return System::Posix;
 }
 
-Refusal refusalOf(int err) {
-    switch (err) {
-    case 0: return Refusal::None;
+Refusal refusalOf(core::SysError error) {
+    if (!error) return Refusal::None;
+    if (error.kind() != core::SysError::Kind::Errno) return Refusal::Other;
+    switch (static_cast<unsigned>(error.value())) {
     case EEXIST: case ENOTEMPTY: return Refusal::Taken;
     case ENOENT: return Refusal::Missing;
     case EINVAL: case ENAMETOOLONG: return Refusal::BadName;

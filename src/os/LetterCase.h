@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string_view>
+
+namespace os {
+
+// True when two names (UTF-8) differ at most in letter case, as a case-insensitive file
+// system (FAT, exFAT, NTFS, SMB) sees it: simple case folding of ASCII, Latin, Greek,
+// Cyrillic and full-width Latin letters. Bytes that are not UTF-8 must match exactly.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+} // namespace os

@@ -1,0 +1,40 @@
+// Names that differ in letter case alone, as a case-insensitive file system sees them.
+#include <gtest/gtest.h>
+
+#include "os/LetterCase.h"
+
+namespace {
+
+TEST(EqualIgnoringCase, LettersOfTheCommonScripts) {
+    struct Row {
+        const char* row;
+        std::string a;
+        std::string b;
+        bool equal;
+    };
+    const Row rows[] = {
+        {"ascii", "photo.JPG", "photo.jpg", true},
+        {"same", "a.txt", "a.txt", true},
+        {"other_letter", "a.txt", "b.txt", false},
+        {"longer", "a.txt", "a.txt.bak", false},
+        {"latin1", "CAFÉ.TXT", "café.txt", true},
+        {"latin_extended", "ŁÓDŹ", "łódź", true},
+        {"greek", "ΑΘΗΝΑ", "αθηνα", true},
+        {"greek_final_sigma", "ΟΔΟΣ", "οδος", true},
+        {"cyrillic", "МОСКВА.doc", "москва.doc", true},
+        {"full_width_latin", "ＡＢＣ", "ａｂｃ", true},
+        {"kana_has_no_case", "ｱ", "ア", false},
+        {"kanji", "写真.JPG", "写真.jpg", true},
+        {"symbols_not_letters", "a[1]", "a{1}", false},
+        {"not_utf8_exact", "\x95\x5c.TXT", "\x95\x5c.txt", true},
+        {"not_utf8_differs", "\x95\x5c", "\x95\x7c", false},
+        {"empty", "", "", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        EXPECT_EQ(r.equal, os::equalIgnoringCase(r.a, r.b));
+        EXPECT_EQ(r.equal, os::equalIgnoringCase(r.b, r.a));
+    }
+}
+
+} // namespace
