@@ -24,9 +24,11 @@ struct VolumeProbe {
     virtual std::string labelOf(const std::string& device) const = 0;
 };
 
-// The volumes in a /proc/self/mountinfo text, ordered by mount point. Pseudo file systems,
-// bind mounts, snap images and RAM file systems under /proc, /sys, /dev or /run are left
-// out; "/" is always kept. Never touches a mounted file system.
+// The volumes in a /proc/self/mountinfo text, ordered by mount point, each volume once, at
+// its first mount point in the table. Left out: pseudo file systems, bind mounts, snap
+// images, whatever lies under /proc, /sys or /dev, and under /run all but disks and network
+// shares, the same below the proc, sys, dev and run of a chroot or container tree. "/" is
+// always kept. Never touches a mounted file system.
 std::vector<Volume> volumesFromMountInfo(std::string_view mountInfo, const VolumeProbe& probe);
 
 // The volumes of this machine, from its mount table (never blocks on a network volume).

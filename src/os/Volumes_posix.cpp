@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <unordered_map>
 
@@ -98,6 +99,7 @@ std::vector<std::string_view> splitFields(std::string_view line) {
 }
 
 struct MountLine {
+    std::string device;  // major:minor of the mounted file system
     std::string root;
     std::string mountPoint;
     std::string type;
@@ -113,6 +115,7 @@ std::optional<MountLine> parseLine(std::string_view line) {
     while (dash < f.size() && f[dash] != "-") ++dash;
     if (dash + 2 >= f.size()) return std::nullopt;
     MountLine m;
+    m.device = std::string(f[2]);
     m.root = unescapeOctal(f[3]);
     m.mountPoint = unescapeOctal(f[4]);
     m.type = unescapeOctal(f[dash + 1]);
@@ -151,16 +154,12 @@ std::optional<Volume> volumeOf(const MountLine& m, const VolumeProbe& probe) {
     v.mountPoint = m.mountPoint;
     bool isRoot = m.mountPoint == "/";
     bool isDevice = m.source.starts_with("/dev/");
-    if (!isRoot && m.root != "/" && !isSubvolumeMount(m)) return std::nullopt;  // a bind mount
     if (isNetworkType(m.type)) {
         v.kind = VolumeKind::Network;
         v.volumeText = m.source;
         return v;
     }
     if (isRamType(m.type)) {
-        if (!isRoot && (isUnder(m.mountPoint, "/proc") || isUnder(m.mountPoint, "/sys") ||
-                        isUnder(m.mountPoint, "/dev") || isUnder(m.mountPoint, "/run")))
-            return std::nullopt;
         v.kind = VolumeKind::Ram;
         v.volumeText = labelText(m, probe);
         return v;
@@ -229,24 +228,79 @@ private:
     std::unordered_map<std::string, std::string> labels_;
 };
 
+// The system folders of "/" and of every other root that has its own proc, sysfs or
+// devtmpfs mounted (a chroot, a container's tree): what is mounted under their proc, sys
+// and dev is the kernel's, under run the running system's, except for the disks and
+// network shares a desktop mounts below run (/run/media/user/...).
+class SystemTrees {
+public:
+    explicit SystemTrees(const std::vector<const MountLine*>& mounts) {
+        for (const MountLine* m : mounts) {
+            const size_t slash = m->mountPoint.rfind('/');
+            if (slash == std::string::npos) continue;
+            const std::string_view last = std::string_view(m->mountPoint).substr(slash + 1);
+            if ((m->type == "proc" && last == "proc") || (m->type == "sysfs" && last == "sys") ||
+                (m->type == "devtmpfs" && last == "dev"))
+                roots_.insert(m->mountPoint.substr(0, slash));  // "" for "/"
+        }
+        roots_.insert("");
+    }
+
+    // True when the mount lies in the system folders of one of the roots.
+    bool holds(const MountLine& m) const {
+        const bool userVolume = m.source.starts_with("/dev/") || isNetworkType(m.type);
+        for (const std::string& root : roots_) {
+            if (isUnder(m.mountPoint, root + "/proc") || isUnder(m.mountPoint, root + "/sys") ||
+                isUnder(m.mountPoint, root + "/dev"))
+                return true;
+            if (!userVolume && isUnder(m.mountPoint, root + "/run")) return true;
+        }
+        return false;
+    }
+
+private:
+    std::set<std::string> roots_;
+};
+
 } // namespace
 
 std::vector<Volume> volumesFromMountInfo(std::string_view mountInfo, const VolumeProbe& probe) {
-    // A later mount on the same mount point hides the earlier ones.
-    std::map<std::string, std::optional<Volume>> byMountPoint;
+    std::vector<MountLine> lines;
     size_t pos = 0;
     while (pos < mountInfo.size()) {
         size_t end = mountInfo.find('\n', pos);
         if (end == std::string_view::npos) end = mountInfo.size();
-        if (std::optional<MountLine> m = parseLine(mountInfo.substr(pos, end - pos)))
-            byMountPoint[m->mountPoint] = volumeOf(*m, probe);
+        if (std::optional<MountLine> m = parseLine(mountInfo.substr(pos, end - pos))) lines.push_back(std::move(*m));
         pos = end + 1;
+    }
+
+    // A later mount on the same mount point hides the earlier ones.
+    std::unordered_map<std::string, size_t> lastOn;
+    for (size_t i = 0; i < lines.size(); ++i) lastOn[lines[i].mountPoint] = i;
+    std::vector<const MountLine*> shown;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lastOn[lines[i].mountPoint] == i) shown.push_back(&lines[i]);
+    // "/" first: the one volume that is listed whatever it is.
+    std::stable_partition(shown.begin(), shown.end(), [](const MountLine* m) { return m->mountPoint == "/"; });
+
+    const SystemTrees trees(shown);
+    std::set<std::string> volumesSeen;  // device and root of each whole volume listed so far
+    std::map<std::string, Volume> byMountPoint;
+    for (const MountLine* m : shown) {
+        const bool isRoot = m->mountPoint == "/";
+        // A mount that shows part of a volume is a bind mount; one that shows a whole volume
+        // seen before is the same volume mounted again. A btrfs subvolume mounted by itself
+        // is a volume of its own.
+        const bool whole = m->root == "/" || isSubvolumeMount(*m);
+        if (!isRoot && !whole) continue;
+        if (!volumesSeen.insert(m->device + " " + m->root).second && !isRoot) continue;
+        if (!isRoot && trees.holds(*m)) continue;
+        if (std::optional<Volume> volume = volumeOf(*m, probe)) byMountPoint[m->mountPoint] = std::move(*volume);
     }
     if (!byMountPoint.contains("/")) byMountPoint["/"] = Volume{"/", VolumeKind::Fixed, bracketed({})};
 
     std::vector<Volume> volumes;
-    for (auto& [mountPoint, volume] : byMountPoint)
-        if (volume) volumes.push_back(std::move(*volume));
+    for (auto& [mountPoint, volume] : byMountPoint) volumes.push_back(std::move(volume));
     return volumes;
 }
 

@@ -84,6 +84,56 @@ const LineCase kLines[] = {
     {"severalOptionalFields", "48 22 8:3 / /data rw shared:7 master:3 propagate_from:2 - ext4 /dev/sda3 rw",
      {{"/data", VolumeKind::Fixed, "[Data Disk]"}}},
     {"truncatedLine", "49 22 8:3 / /data rw -", {}},
+    // Under the kernel's and the running system's folders, at any depth.
+    {"diskUnderSys", "50 22 8:6 / /sys/kernel/x rw - ext4 /dev/sda6 rw", {}},
+    {"tmpfsDeepUnderProc", "50 22 0:70 / /proc/driver/x rw - tmpfs tmpfs rw", {}},
+    {"stickUnderRunMedia", "51 22 8:17 / /run/media/u/STICK rw - vfat /dev/sdb1 rw",
+     {{"/run/media/u/STICK", VolumeKind::Removable, ""}}},
+    {"shareUnderRunUser", "52 22 0:71 / /run/user/1000/net rw - cifs //nas/x rw",
+     {{"/run/user/1000/net", VolumeKind::Network, "//nas/x"}}},
+    // The same folders of a chroot or a container's tree, which has its own proc, sys and dev.
+    {"chrootSystemFolders",
+     "60 22 8:3 / /srv/c rw - ext4 /dev/sda3 rw\n"
+     "61 60 0:80 / /srv/c/proc rw - proc proc rw\n"
+     "62 60 0:20 / /srv/c/sys rw - sysfs sysfs rw\n"
+     "63 62 0:81 / /srv/c/sys/fs/cgroup rw - tmpfs tmpfs rw\n"
+     "64 60 0:82 / /srv/c/dev rw - devtmpfs udev rw\n"
+     "65 64 0:83 / /srv/c/dev/shm rw - tmpfs tmpfs rw\n"
+     "66 60 0:84 / /srv/c/run rw - tmpfs tmpfs rw\n"
+     "67 60 8:5 / /srv/c/home rw - ext4 /dev/sda5 rw\n"
+     "68 60 0:85 / /srv/c/tmp rw - tmpfs tmpfs rw",
+     {{"/srv/c", VolumeKind::Fixed, "[Data Disk]"}, {"/srv/c/home", VolumeKind::Fixed, "[second]"},
+      {"/srv/c/tmp", VolumeKind::Ram, "[]"}}},
+    {"folderNamedSysOutsideASystemTree", "69 22 0:86 / /srv/sys rw - tmpfs tmpfs rw",
+     {{"/srv/sys", VolumeKind::Ram, "[]"}}},
+    // Each volume once, at its first mount point in the table; bind mounts never.
+    {"diskMountedTwice",
+     "70 22 8:3 / /zzz rw - ext4 /dev/sda3 rw\n"
+     "71 22 8:3 / /aaa rw - ext4 /dev/sda3 rw",
+     {{"/zzz", VolumeKind::Fixed, "[Data Disk]"}}},
+    {"rootMountedAgain", "72 22 8:1 / /mnt/root rw - ext4 /dev/sda1 rw", {}},
+    {"tmpfsMountedTwice",
+     "73 22 0:42 / /mnt/ram rw - tmpfs tmpfs rw\n"
+     "74 22 0:42 / /srv/ram rw - tmpfs tmpfs rw",
+     {{"/mnt/ram", VolumeKind::Ram, "[]"}}},
+    {"shareMountedTwice",
+     "75 22 0:43 / /mnt/nfs rw - nfs4 server:/export rw\n"
+     "76 22 0:43 / /home/u/nfs rw - nfs4 server:/export rw",
+     {{"/mnt/nfs", VolumeKind::Network, "server:/export"}}},
+    {"bindOfAFolderOfAVolumeMountedLater",
+     "77 22 8:3 /photos /srv/photos rw - ext4 /dev/sda3 rw\n"
+     "78 22 8:3 / /data rw - ext4 /dev/sda3 rw",
+     {{"/data", VolumeKind::Fixed, "[Data Disk]"}}},
+    {"twoSubvolumesOfOneBtrfs",
+     "79 22 0:33 /@home /home rw - btrfs /dev/sda3 rw,subvolid=257,subvol=/@home\n"
+     "80 22 0:33 /@data /data rw - btrfs /dev/sda3 rw,subvolid=258,subvol=/@data\n"
+     "81 22 0:33 /@home /srv/home rw - btrfs /dev/sda3 rw,subvolid=257,subvol=/@home",
+     {{"/data", VolumeKind::Fixed, "[Data Disk]"}, {"/home", VolumeKind::Fixed, "[Data Disk]"}}},
+    {"firstMountHiddenByAnother",
+     "82 22 8:3 / /mnt/a rw - ext4 /dev/sda3 rw\n"
+     "83 82 8:5 / /mnt/a rw - ext4 /dev/sda5 rw\n"
+     "84 22 8:3 / /mnt/b rw - ext4 /dev/sda3 rw",
+     {{"/mnt/a", VolumeKind::Fixed, "[second]"}, {"/mnt/b", VolumeKind::Fixed, "[Data Disk]"}}},
     {"emptyLine", "", {}},
 };
 

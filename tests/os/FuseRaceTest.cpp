@@ -1,0 +1,253 @@
+// Renames on exFAT and FAT volumes served through FUSE (no RENAME_NOREPLACE, no hard
+// links, letter case ignored) while another thread keeps taking the target names, with
+// O_EXCL, the moment before the rename gets to them. Needs root, /dev/fuse, exfat-fuse with
+// a loop device, and fusefat; skipped with the reason elsewhere.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "FuseVolume.h"
+#include "MountNamespace.h"
+#include "TempDir.h"
+#include "os/Folder.h"
+
+namespace {
+
+using Kind = FuseVolume::Kind;
+
+std::string numbered(const char* format, int i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, i);
+    return buf;
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+void write(const std::string& path, const std::string& content) {
+    std::ofstream f(path, std::ios::binary);
+    f << content;
+}
+
+// The other program: when the rename of entry i is about to start, it waits a random
+// moment (up to about the time a rename takes) and then creates target(i) with O_EXCL, as a
+// careful program saving a new file does.
+class Racer {
+public:
+    template <typename Target>
+    Racer(int count, std::chrono::microseconds longest, Target target) : made_(static_cast<std::size_t>(count), 0) {
+        thread_ = std::thread([this, count, longest, target] {
+            std::mt19937 random(12345);
+            std::uniform_int_distribution<long> delayUs(0, static_cast<long>(longest.count()));
+            for (int i = 0; i < count && !stop_; ++i) {
+                while (next_.load() < i && !stop_) std::this_thread::yield();
+                if (next_.load() > i) continue;  // too late for this one
+                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs(random));
+                while (std::chrono::steady_clock::now() < until) {}
+                const int fd = ::open(target(i).c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+                if (fd < 0) continue;
+                const std::string content = "racer " + std::to_string(i);
+                made_[static_cast<std::size_t>(i)] = ::write(fd, content.data(), content.size()) ==
+                                                      static_cast<ssize_t>(content.size());
+                ::close(fd);
+            }
+        });
+    }
+    ~Racer() { finish(); }
+
+    void startingOn(int i) { next_.store(i); }
+    void finish() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool made(int i) const { return made_[static_cast<std::size_t>(i)] != 0; }
+
+private:
+    std::atomic<int> next_{-1};
+    std::atomic<bool> stop_{false};
+    std::vector<char> made_;
+    std::thread thread_;
+};
+
+class FuseRace : public ::testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override {
+        const std::string why = enterPrivateMountNamespace();
+        if (!why.empty()) GTEST_SKIP() << "no FUSE volumes on this machine: " << why;
+        volume_ = std::make_unique<FuseVolume>(GetParam(), dir_);
+        const std::string whyNot = volume_->mount();
+        if (!whyNot.empty()) GTEST_SKIP() << "no " << FuseVolume::name(GetParam()) << " volume through FUSE: " << whyNot;
+        // A folder of its own: the root folder of a small FAT volume holds 512 entries at most.
+        root_ = volume_->path() + "/race";
+        ASSERT_EQ(0, ::mkdir(root_.c_str(), 0755));
+        renameTime_ = timeOfARename();
+    }
+
+    // How long one rename takes on this volume, as the program makes it.
+    std::chrono::microseconds timeOfARename() const {
+        constexpr int kTimed = 5;
+        for (int i = 0; i < kTimed; ++i) write(root_ + "/timed" + std::to_string(i), "t");
+        os::Folder folder(root_);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTimed; ++i)
+            EXPECT_EQ(0, folder.renameNoReplace("timed" + std::to_string(i), "timed" + std::to_string(i) + ".done"));
+        const auto spent = std::chrono::steady_clock::now() - start;
+        for (int i = 0; i < kTimed; ++i) ::unlink((root_ + "/timed" + std::to_string(i) + ".done").c_str());
+        return std::chrono::duration_cast<std::chrono::microseconds>(spent) / kTimed;
+    }
+    void TearDown() override { volume_.reset(); }
+
+    TempDir dir_;
+    std::unique_ptr<FuseVolume> volume_;
+    std::string root_;
+    std::chrono::microseconds renameTime_{0};
+};
+
+// Renames per run, EXTCHANGE_RACE_RENAMES when set: a few seconds' worth. FAT through
+// fusefat writes its tables on every change and takes tens of milliseconds a rename.
+int renamesOn(Kind kind) {
+    if (const char* wanted = std::getenv("EXTCHANGE_RACE_RENAMES")) return std::max(3, std::atoi(wanted));
+    return kind == Kind::Exfat ? 1000 : 60;
+}
+
+TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
+    const int kRenames = renamesOn(GetParam());
+    for (int i = 0; i < kRenames; ++i) write(root_ + numbered("/f%04d", i), "original " + std::to_string(i));
+    const auto target = [this](int i) { return root_ + numbered("/f%04d", i) + ".bak"; };
+
+    os::Folder folder(root_);
+    ASSERT_EQ(0, folder.error());
+    std::vector<int> result(kRenames);
+    Racer racer(kRenames, renameTime_, target);
+    for (int i = 0; i < kRenames; ++i) {
+        racer.startingOn(i);
+        const std::string name = numbered("f%04d", i);
+        result[static_cast<std::size_t>(i)] = folder.renameNoReplace(name, name + ".bak");
+    }
+    racer.finish();
+
+    int collisions = 0, replaced = 0, unreported = 0;
+    for (int i = 0; i < kRenames; ++i) {
+        const std::string source = root_ + numbered("/f%04d", i);
+        const std::string original = "original " + std::to_string(i);
+        const int err = result[static_cast<std::size_t>(i)];
+        if (racer.made(i)) {
+            ++collisions;
+            if (contentOf(target(i)) != "racer " + std::to_string(i)) ++replaced;
+            if (err == 0) ++unreported;
+            else EXPECT_EQ(contentOf(source), original) << source;
+        } else {
+            EXPECT_EQ(0, err) << source;
+            EXPECT_EQ(contentOf(target(i)), original) << target(i);
+        }
+    }
+    std::printf("[ race ] %s: %d renames, %d collisions, %d replaced, %d unreported (one rename: %lld us)\n",
+                FuseVolume::name(GetParam()), kRenames, collisions, replaced, unreported,
+                static_cast<long long>(renameTime_.count()));
+    EXPECT_EQ(0, replaced);
+    EXPECT_EQ(0, unreported);
+    EXPECT_GT(collisions, 0) << "the race never happened";
+}
+
+TEST_P(FuseRace, CaseOnlyChangeLeavesEveryFileUnderAVisibleName) {
+    // The other program takes the new spelling the moment the file is away under its
+    // temporary name; some temporary names are taken before the batch.
+    const int N = renamesOn(GetParam()) / 3;
+    for (int i = 0; i < N; ++i) {
+        write(root_ + numbered("/c%04d.JPG", i), "original " + std::to_string(i));
+        if (i % 3 == 0) write(root_ + "/" + os::Folder::temporaryName(numbered("c%04d.JPG", i), 1), "earlier " + std::to_string(i));
+    }
+    const auto target = [this](int i) { return root_ + numbered("/c%04d.jpg", i); };
+
+    os::Folder folder(root_);
+    ASSERT_EQ(0, folder.error());
+    std::vector<int> result(N);
+    std::vector<std::string> leftAt(N);
+    Racer racer(N, renameTime_, target);
+    for (int i = 0; i < N; ++i) {
+        racer.startingOn(i);
+        const std::string name = numbered("c%04d.JPG", i);
+        result[static_cast<std::size_t>(i)] =
+            folder.renameNoReplace(name, numbered("c%04d.jpg", i), &leftAt[static_cast<std::size_t>(i)]);
+    }
+    racer.finish();
+
+    // Where every content is now, by name as the volume lists it.
+    std::map<std::string, std::string> where;
+    std::vector<std::string> hidden;
+    for (const std::string& name : namesIn(root_)) {
+        if (name.front() == '.') hidden.push_back(name);
+        where[contentOf(root_ + "/" + name)] = name;
+    }
+    EXPECT_EQ(hidden, std::vector<std::string>{}) << "a file went where the user cannot see it";
+    EXPECT_FALSE(where.count("")) << "an empty entry was left behind: " << where[""];
+
+    int collisions = 0, stranded = 0, failed = 0;
+    for (int i = 0; i < N; ++i) {
+        SCOPED_TRACE(numbered("c%04d.JPG", i));
+        const std::size_t k = static_cast<std::size_t>(i);
+        const std::string original = "original " + std::to_string(i);
+        ASSERT_TRUE(where.count(original)) << "the original content is gone; result " << result[k] << ", left at \""
+                                           << leftAt[k] << "\", the other program " << (racer.made(i) ? "made" : "did not make")
+                                           << " the new name; the folder holds " << where.size() << " entries";
+        if (result[k] != 0) ++failed;
+        if (racer.made(i)) {
+            ++collisions;
+            EXPECT_NE(0, result[k]);
+            EXPECT_TRUE(where.count("racer " + std::to_string(i))) << "the other program's file is gone";
+        }
+        if (!leftAt[k].empty()) {
+            ++stranded;
+            EXPECT_NE(0, result[k]);
+            EXPECT_EQ(where[original], leftAt[k]) << "the error names another place";
+        } else if (result[k] == 0) {
+            EXPECT_EQ(where[original], numbered("c%04d.jpg", i));
+        } else {
+            EXPECT_EQ(where[original], numbered("c%04d.JPG", i));
+        }
+        if (i % 3 == 0) {
+            EXPECT_TRUE(where.count("earlier " + std::to_string(i)));
+        }
+    }
+    int racerFiles = 0;
+    for (int i = 0; i < N; ++i) racerFiles += racer.made(i) ? 1 : 0;
+    EXPECT_EQ(where.size(), static_cast<std::size_t>(N + racerFiles + (N + 2) / 3));
+    std::printf("[ race ] %s case-only: %d renames, %d collisions, %d failed, %d left under a temporary name\n",
+                FuseVolume::name(GetParam()), N, collisions, failed, stranded);
+    EXPECT_GT(N - failed, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, FuseRace, ::testing::Values(Kind::Exfat, Kind::Fat),
+                         [](const auto& info) { return std::string(FuseVolume::name(info.param)); });
+
+} // namespace
