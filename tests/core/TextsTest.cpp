@@ -46,6 +46,8 @@ TEST(Texts, EachTextIsExactlyAsWritten) {
         {"ConfirmChange", texts::ConfirmChange, "拡張子を変更します。いいですか？"},
         {"RenameFailedHead", texts::RenameFailedHead, "ﾌｧｲﾙ"},
         {"RenameFailedTail", texts::RenameFailedTail, "が変更できませんでした。"},
+        {"RenameLeftHead", texts::RenameLeftHead, "ﾌｧｲﾙは"},
+        {"RenameLeftTail", texts::RenameLeftTail, "にあります。"},
         // Details table headers
         {"GridHeader0", texts::GridHeaders[0], "No."},
         {"GridHeader1", texts::GridHeaders[1], " "},
