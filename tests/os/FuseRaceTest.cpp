@@ -120,7 +120,7 @@ protected:
         os::Folder folder(root_);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < kTimed; ++i)
-            EXPECT_EQ(0, folder.renameNoReplace("timed" + std::to_string(i), "timed" + std::to_string(i) + ".done"));
+            EXPECT_EQ(0, errnoOf(folder.renameNoReplace("timed" + std::to_string(i), "timed" + std::to_string(i) + ".done")));
         const auto spent = std::chrono::steady_clock::now() - start;
         for (int i = 0; i < kTimed; ++i) ::unlink((root_ + "/timed" + std::to_string(i) + ".done").c_str());
         return std::chrono::duration_cast<std::chrono::microseconds>(spent) / kTimed;
@@ -146,13 +146,13 @@ TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     const auto target = [this](int i) { return root_ + numbered("/f%04d", i) + ".bak"; };
 
     os::Folder folder(root_);
-    ASSERT_EQ(0, folder.error());
+    ASSERT_EQ(0, errnoOf(folder.error()));
     std::vector<int> result(kRenames);
     Racer racer(kRenames, renameTime_, target);
     for (int i = 0; i < kRenames; ++i) {
         racer.startingOn(i);
         const std::string name = numbered("f%04d", i);
-        result[static_cast<std::size_t>(i)] = folder.renameNoReplace(name, name + ".bak");
+        result[static_cast<std::size_t>(i)] = errnoOf(folder.renameNoReplace(name, name + ".bak"));
     }
     racer.finish();
 
@@ -190,7 +190,7 @@ TEST_P(FuseRace, CaseOnlyChangeLeavesEveryFileUnderAVisibleName) {
     const auto target = [this](int i) { return root_ + numbered("/c%04d.jpg", i); };
 
     os::Folder folder(root_);
-    ASSERT_EQ(0, folder.error());
+    ASSERT_EQ(0, errnoOf(folder.error()));
     std::vector<int> result(N);
     std::vector<std::string> leftAt(N);
     Racer racer(N, renameTime_, target);
@@ -198,7 +198,7 @@ TEST_P(FuseRace, CaseOnlyChangeLeavesEveryFileUnderAVisibleName) {
         racer.startingOn(i);
         const std::string name = numbered("c%04d.JPG", i);
         result[static_cast<std::size_t>(i)] =
-            folder.renameNoReplace(name, numbered("c%04d.jpg", i), &leftAt[static_cast<std::size_t>(i)]);
+            errnoOf(folder.renameNoReplace(name, numbered("c%04d.jpg", i), &leftAt[static_cast<std::size_t>(i)]));
     }
     racer.finish();
 
