@@ -5,11 +5,14 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "core/ErrorText.h"
 #include "core/Texts.h"
@@ -17,6 +20,50 @@
 #include "ui/Fonts.h"
 
 namespace {
+
+// The text of a box, wrapped at word boundaries where they fit and anywhere inside a word
+// (a long file name) where none does, so that nothing is cut off.
+class WrappedText : public QLabel {
+public:
+    WrappedText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        setTextFormat(Qt::PlainText);
+    }
+
+    // Sets the width, and the height that the wrapped text takes at that width.
+    void fitWidth(int width) {
+        QTextLayout layout;
+        setFixedSize(width, layOut(layout, width));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QTextLayout layout;
+        const int used = layOut(layout, width());
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        layout.draw(&painter, QPointF(0, std::max(0, (height() - used) / 2)));
+    }
+
+private:
+    int layOut(QTextLayout& layout, int width) const {
+        QString shown = text();
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        layout.setText(shown);
+        layout.setFont(font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        qreal y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return static_cast<int>(std::ceil(y));
+    }
+};
 
 // The box itself. A QDialog of our own rather than QMessageBox: Qt's Japanese translation
 // renames its buttons and its button roles decide Esc and the close box differently.
@@ -37,17 +84,14 @@ public:
         iconLabel->setPixmap(style()->standardIcon(icon, nullptr, this).pixmap(iconSize));
         iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-        auto* textLabel = new QLabel(text, this);
-        textLabel->setWordWrap(true);
-        textLabel->setTextFormat(Qt::PlainText);
-        textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        // A word-wrapped label picks a narrow width of its own; give it the width of its
-        // longest line, up to half the screen, so short texts stay on one line.
+        auto* textLabel = new WrappedText(text, this);
+        // The width of the longest line, up to half the screen, so short texts stay on one
+        // line and long ones wrap well inside the screen.
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         int textWidth = 0;
         for (const QString& line : text.split(QLatin1Char('\n')))
             textWidth = std::max(textWidth, textLabel->fontMetrics().horizontalAdvance(line));
-        textLabel->setMinimumWidth(std::min(textWidth + 2, screen.width() / 2));
+        textLabel->fitWidth(std::min(textWidth + 2, screen.width() / 2));
 
         auto* top = new QHBoxLayout;
         top->setSpacing(12);
@@ -73,9 +117,7 @@ public:
 
         adjustSize();
         winId();  // the frame is known once the window exists
-        QRect frame = frameGeometry();
-        frame.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
-        move(frame.topLeft());
+        placeOnScreen();
     }
 
     // The close box and anything else that rejects the box give Cancel's value.
@@ -91,6 +133,16 @@ protected:
     }
 
 private:
+    // Centred on the screen, frame included, and kept inside its free area.
+    void placeOnScreen() {
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect frame = frameGeometry();
+        frame.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
+        frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+        frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+        move(frame.topLeft());
+    }
+
     QPushButton* addButton(QHBoxLayout* row, const QString& caption, int result) {
         auto* button = new QPushButton(caption, this);
         button->setAutoDefault(true);

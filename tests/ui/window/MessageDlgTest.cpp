@@ -99,6 +99,48 @@ TEST(MessageDlg, LongTextIsWrappedWithinHalfTheScreen) {
     EXPECT_LE(look.frame.width(), screenWidth);
 }
 
+TEST(MessageDlg, LongNamesWrapInsideTheScreen) {
+    const QString head = QString::fromUtf8(texts::RenameFailedHead);
+    const QString tail = QString::fromUtf8(texts::RenameFailedTail);
+    struct WrapCase {
+        const char* name;
+        QString text;
+    };
+    const WrapCase cases[] = {
+        {"250 bytes without a space", head + "/tmp/work/" + QString(250, QLatin1Char('n')) + ".txt" + tail},
+        {"long japanese name", head + "/tmp/" + QString::fromUtf8("長い名前").repeated(20) + tail},
+        {"words", QString::fromUtf8("word ").repeated(200)},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const WrapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QRect frame;
+        QLabel* shown = nullptr;
+        int labelWidth = 0, labelHeight = 0, lineSpacing = 0, advance = 0;
+        ModalDriver driver;
+        driver.then([&](QWidget* box) {
+            frame = box->frameGeometry();
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->text().isEmpty()) continue;
+                shown = label;
+                labelWidth = label->width();
+                labelHeight = label->height();
+                lineSpacing = label->fontMetrics().height();
+                advance = label->fontMetrics().horizontalAdvance(label->text());
+            }
+            ModalDriver::pressEnter()(box);
+        });
+        MessageDlg(c.text, MsgKind::Error, false);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                          << frame.height();
+        EXPECT_LE(labelWidth, area.width() / 2);
+        // Tall enough for every line the text needs at that width: nothing cut off.
+        const int lines = (advance + labelWidth - 1) / labelWidth;
+        EXPECT_GE(labelHeight, lines * lineSpacing);
+    }
+}
+
 struct ResultCase {
     const char* name;
     bool withCancel;
