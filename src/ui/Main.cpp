@@ -7,6 +7,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QWindow>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -169,17 +170,62 @@ void TMainForm::firstShowing() {
     // The layout size counts the frame; where the platform knows the frame before the
     // window is shown, the client area gives way to it.
     winId();
-    if (size() == QSize(LayoutWidth, LayoutHeight)) {
-        const QSize frame = frameGeometry().size() - size();
-        resize(LayoutWidth - frame.width(), LayoutHeight - frame.height());
-    }
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    frameUsed_ = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    if (size() == QSize(LayoutWidth, LayoutHeight))
+        resize(LayoutWidth - frameUsed_.left() - frameUsed_.right(),
+               LayoutHeight - frameUsed_.top() - frameUsed_.bottom());
 
-    // Centred once on the primary screen, by the size at this moment; never again.
+    // Centred once on the primary screen, frame included, by the size at this moment; never
+    // again.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QSize outer = frameGeometry().size();
-    const int left = std::max(0, (screen.width() - outer.width()) / 2);
-    const int top = std::max(0, (screen.height() - outer.height()) / 2);
-    move(screen.x() + left, screen.y() + top);
+    const QSize size = frameGeometry().size();
+    const int left = std::max(0, (screen.width() - size.width()) / 2);
+    const int top = std::max(0, (screen.height() - size.height()) / 2);
+    centredAt_ = QPoint(screen.x() + left, screen.y() + top);
+    move(centredAt_);
+
+    frameSettled_ = false;
+    windowHandle()->installEventFilter(this);
+}
+
+void TMainForm::settleFrame() {
+    if (frameSettled_ || !windowHandle()) return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull()) return;  // not known yet, or no frame at all
+    frameSettled_ = true;
+    windowHandle()->removeEventFilter(this);
+    if (frame == frameUsed_) return;  // counted from the start
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    // The size the window is first seen at, frame included (the minimum width applied), at
+    // the place it was centred at; a move places the frame's top-left.
+    resize(std::max(LayoutWidth, MinimumWidth) - frame.left() - frame.right(),
+           LayoutHeight - frame.top() - frame.bottom());
+    windowHandle()->setFramePosition(centredAt_);
+}
+
+bool TMainForm::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        settleFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // Mapped: the frame may be known now; put things right once the expose is handled.
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        QMetaObject::invokeMethod(this, [this] { settleFrame(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -221,8 +267,11 @@ void TMainForm::layoutPanels() {
 
 void TMainForm::FormResize() {
     if (!shownOnce_) return;
-    const int outer = frameGeometry().width();
-    if (outer < MinimumWidth) resize(width() + MinimumWidth - outer, height());
+    // The frame as the window system reports it: while a window manager reconfigures the
+    // window, the frame geometry that Qt has put together can be out of step with the size.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int outer = width() + frame.left() + frame.right();
+    if (outer < MinimumWidth) resize(MinimumWidth - frame.left() - frame.right(), height());
 }
 
 void TMainForm::BitBtn1Click() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -70,6 +72,8 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -77,9 +81,15 @@ protected:
 private:
     void layoutPanels();
     void firstShowing();
+    void settleFrame();
     void runCommand(bool change);
 
     bool shownOnce_ = false;
+    // Where a window manager frames the window only once it is mapped, the size and place
+    // given at the first showing are put right once, as soon as the frame is known.
+    bool frameSettled_ = true;
+    QMargins frameUsed_;  // the frame counted at the first showing
+    QPoint centredAt_;    // the frame's top-left given then
     bool closed_ = false;
     int formCloseRuns_ = 0;
     int gridRebuilds_ = 0;

@@ -149,6 +149,30 @@ TEST_F(FirstShowing, CentredOnThePrimaryScreen) {
     EXPECT_EQ(form->gridRebuilds(), 1);
 }
 
+TEST_F(FirstShowing, OuterFrameIsSizedAndCentredUnderAWindowManager) {
+    if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server with a window manager";
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Centred as a 440 x 488 window, frame included, its top-left raised to 0; then widened.
+    const QPoint centred = screen.topLeft() + QPoint(std::max(0, (screen.width() - 440) / 2),
+                                                     std::max(0, (screen.height() - 488) / 2));
+    TMainForm* form = showActive();
+    const QRect wanted(centred, QSize(480, 488));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry() == wanted; }));
+    EXPECT_EQ(form->frameGeometry(), wanted);
+    EXPECT_NE(form->frameGeometry(), form->geometry()) << "no frame: is a window manager running?";
+
+    // Never centred again: moved by the user, it stays where it was put.
+    const QPoint elsewhere = screen.topLeft() + QPoint(7, 9);
+    form->move(elsewhere);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == elsewhere; }));
+    form->hide();
+    form->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == elsewhere; }));
+    EXPECT_EQ(form->frameGeometry().topLeft(), elsewhere);
+    EXPECT_EQ(form->frameGeometry().size(), QSize(480, 488));
+}
+
 TEST_F(ChangeEvents, TableIsRebuiltAsOftenAsTheBrowserReportsAChange) {
     // Two volumes of our own, each a temp folder; the window starts in the first.
     dir_.mkdir("a");

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Runs a test program on a fresh X server of the given size with a window manager (openbox),
+# which frames a window only once it is mapped.
+#   under-window-manager.sh WIDTHxHEIGHT program [arguments...]
+size=$1
+shift
+for tool in xvfb-run openbox; do
+    command -v $tool >/dev/null 2>&1 || { echo "$tool missing"; exit 1; }
+done
+exec xvfb-run -a -s "-screen 0 ${size}x24" sh -c '
+    ready=$(mktemp -d /tmp/extchange-wm.XXXXXX) || exit 1
+    openbox --startup "touch $ready/up" >/dev/null 2>&1 &
+    wm=$!
+    i=0
+    while [ ! -e "$ready/up" ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i + 1)); done
+    started=no
+    [ -e "$ready/up" ] && started=yes
+    rm -rf "$ready"
+    if [ $started = no ]; then echo "the window manager did not start"; kill $wm; exit 1; fi
+    QT_QPA_PLATFORM=xcb "$@"
+    rc=$?
+    kill $wm 2>/dev/null
+    exit $rc' sh "$@"
