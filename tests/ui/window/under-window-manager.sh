@@ -7,7 +7,9 @@ shift
 for tool in xvfb-run openbox; do
     command -v $tool >/dev/null 2>&1 || { echo "$tool missing"; exit 1; }
 done
-exec xvfb-run -a -s "-screen 0 ${size}x24" sh -c '
+# xvfb-run -a takes the first free display from the number given; starting from one of our
+# own makes two runs that start at once less likely to pick the same.
+exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 ${size}x24" sh -c '
     ready=$(mktemp -d /tmp/extchange-wm.XXXXXX) || exit 1
     openbox --startup "touch $ready/up" >/dev/null 2>&1 &
     wm=$!
