@@ -200,10 +200,10 @@ void TMainForm::settleFrame() {
     if (frame == frameUsed_) return;  // counted from the start
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     // The size the window is first seen at, frame included (the minimum width applied), at
-    // the place it was centred at; a move places the frame's top-left.
-    resize(std::max(LayoutWidth, MinimumWidth) - frame.left() - frame.right(),
-           LayoutHeight - frame.top() - frame.bottom());
-    windowHandle()->setFramePosition(centredAt_);
+    // the place it was centred at: one request for the client area inside that frame.
+    setGeometry(QRect(centredAt_ + QPoint(frame.left(), frame.top()),
+                      QSize(std::max(LayoutWidth, MinimumWidth) - frame.left() - frame.right(),
+                            LayoutHeight - frame.top() - frame.bottom())));
 }
 
 bool TMainForm::event(QEvent* event) {

@@ -157,7 +157,11 @@ TEST_F(FirstShowing, OuterFrameIsSizedAndCentredUnderAWindowManager) {
                                                      std::max(0, (screen.height() - 488) / 2));
     TMainForm* form = showActive();
     const QRect wanted(centred, QSize(480, 488));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry() == wanted; }));
+    // Until the window manager has framed it, the bare window can stand exactly there too.
+    const auto framedAsWanted = [&] {
+        return form->frameGeometry() != form->geometry() && form->frameGeometry() == wanted;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(framedAsWanted));
     EXPECT_EQ(form->frameGeometry(), wanted);
     EXPECT_NE(form->frameGeometry(), form->geometry()) << "no frame: is a window manager running?";
 
