@@ -1,9 +1,12 @@
 #include "os/FileTypes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QMimeType>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <algorithm>
 
 namespace os {
 
@@ -12,13 +15,13 @@ namespace os {
 // period, exact case, since some globs tell case apart: "*.C" and "*.c"). That is correct
 // only for names that no glob other than a plain "*.ext" can match: a plain glob matches
 // exactly when ext is the final suffix, so two such names with one final suffix get one
-// type. Every other glob is read from the same globs2 files the database is built from
-// and rules the memo out for the names it may match:
+// type. Every other glob is read from what the database itself reads (globs2 beside a
+// compiled cache, else the package files) and rules the memo out for the names it may match:
 //   literal names ("Makefile", "CMakeLists.txt")  -> compared with the whole name
 //   several suffixes ("*.tar.gz")                 -> compared with the name's end
 //   anything else ("README*", "*.[1-9]", "*~")    -> matched as a glob
-// All of them case-insensitively, which only rules out more. Where a MIME folder has no
-// globs2 to read, the memo stays off and every name goes to the database.
+// All of them case-insensitively, which only rules out more. Where a MIME folder has a
+// compiled cache but no globs2 to read, the memo stays off and every name goes to the database.
 
 namespace {
 
@@ -87,58 +90,132 @@ QString themeIconFor(const QMimeType& mime) {
     return QStringLiteral("unknown");
 }
 
+// The first or the last element of a lower-case glob as the set of ASCII characters it
+// matches; false when it is '*'.
+bool elementSet(QStringView glob, qsizetype at, std::bitset<128>& set) {
+    const QChar c = glob[at];
+    if (c == u'*') return false;
+    for (char16_t ascii = 0; ascii < 128; ++ascii) {
+        qsizetype next = 0;
+        const bool matches = c == u'?' || (c == u'[' ? bracketMatches(glob, at, QChar(ascii), next) : c == QChar(ascii));
+        if (matches) set.set(ascii);
+    }
+    return true;
+}
+
 } // namespace
+
+void FileTypes::addGlob(const QString& pattern) {
+    const QString glob = pattern.toLower();
+    if (glob.isEmpty()) return;
+    if (!hasWildcard(glob)) {
+        literalGlobs_.insert(glob);
+        literalLengths_.set(std::min<std::size_t>(static_cast<std::size_t>(glob.size()), literalLengths_.size() - 1));
+        return;
+    }
+    if (glob.startsWith(QStringLiteral("*.")) && !hasWildcard(QStringView(glob).mid(1))) {
+        const QString tail = glob.mid(1);
+        const qsizetype dot = tail.lastIndexOf(u'.');
+        if (dot > 0) multiGlobs_[tail.mid(dot + 1)].append(tail);
+        return;  // a plain "*.ext" is what the memo stands for
+    }
+    OtherGlob other;
+    other.glob = glob;
+    // Walk the elements: plain characters, '*', '?' and bracket expressions.
+    qsizetype lastStart = 0;
+    QString run;
+    for (qsizetype i = 0; i < glob.size();) {
+        lastStart = i;
+        qsizetype next = i + 1;
+        const QChar c = glob[i];
+        if (c == u'[') {
+            bracketMatches(glob, i, u'x', next);
+        }
+        if (c == u'*' || c == u'?' || next != i + 1) {
+            run.clear();
+        } else {
+            run += c;
+            if (run.size() > other.run.size()) other.run = run;
+        }
+        i = next;
+    }
+    other.anyFirst = !elementSet(glob, 0, other.first);
+    other.anyLast = !elementSet(glob, lastStart, other.last);
+    otherGlobs_.push_back(std::move(other));
+}
 
 void FileTypes::loadGlobs() {
     globsLoaded_ = true;
-    // The folders QMimeDatabase reads, in its own order.
+    // The folders QMimeDatabase reads, in its own order. Each gives its globs either compiled
+    // (mime.cache, with globs2 beside it) or as the package files themselves.
     const QStringList dirs = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
                                                        QStringLiteral("mime"), QStandardPaths::LocateDirectory);
     bool anyRead = false;
     for (const QString& dir : dirs) {
         QFile file(dir + QStringLiteral("/globs2"));
-        if (!file.open(QIODevice::ReadOnly)) {
-            if (QFile::exists(dir + QStringLiteral("/mime.cache")) || QFile::exists(dir + QStringLiteral("/packages")))
-                return;  // globs we cannot see: keep the memo off
+        if (file.open(QIODevice::ReadOnly)) {
+            anyRead = true;
+            while (!file.atEnd()) {
+                const QString line = QString::fromUtf8(file.readLine()).trimmed();
+                if (line.isEmpty() || line.startsWith(u'#')) continue;
+                // weight:mime-type:glob[:flags]
+                const QStringList fields = line.split(u':');
+                if (fields.size() >= 3) addGlob(fields[2]);
+            }
             continue;
         }
-        anyRead = true;
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
-            if (line.isEmpty() || line.startsWith(u'#')) continue;
-            // weight:mime-type:glob[:flags]
-            const QStringList fields = line.split(u':');
-            if (fields.size() < 3) continue;
-            const QString glob = fields[2].toLower();
-            if (!hasWildcard(glob)) {
-                literalGlobs_.insert(glob);
-            } else if (glob.startsWith(QStringLiteral("*.")) && !hasWildcard(QStringView(glob).mid(1))) {
-                const QString tail = glob.mid(1);
-                if (tail.lastIndexOf(u'.') > 0) multiGlobs_[tail.mid(tail.lastIndexOf(u'.') + 1)].append(tail);
-            } else {
-                complexGlobs_.append(glob);
+        if (QFile::exists(dir + QStringLiteral("/mime.cache"))) return;  // globs we cannot see: keep the memo off
+        const QDir packages(dir + QStringLiteral("/packages"));
+        for (const QString& name : packages.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Readable)) {
+            QFile package(packages.filePath(name));
+            if (!package.open(QIODevice::ReadOnly)) continue;
+            anyRead = true;
+            QXmlStreamReader xml(&package);
+            while (!xml.atEnd()) {
+                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"glob")
+                    addGlob(xml.attributes().value(QStringLiteral("pattern")).toString());
             }
         }
     }
     globsKnown_ = anyRead;
 }
 
-bool FileTypes::suffixDecides(const QString& fileName, QString& key) {
-    if (!globsLoaded_) loadGlobs();
-    if (!globsKnown_) return false;
-    const QString lower = fileName.toLower();
-    if (literalGlobs_.contains(lower)) return false;
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    if (dot >= 0) {
-        auto it = multiGlobs_.constFind(fileName.mid(dot + 1).toLower());
-        if (it != multiGlobs_.constEnd())
-            for (const QString& tail : *it)
-                if (lower.endsWith(tail)) return false;
+// Whether a glob other than a plain "*.ext" may match the name. ASCII names, nearly all of
+// them, are tested without a lower-case copy: a glob is matched only when the name's first
+// and last characters and its longest plain run allow it.
+bool FileTypes::otherGlobMayMatch(QStringView name) const {
+    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 128; });
+    if (!ascii) {
+        const QString lower = name.toString().toLower();
+        if (literalGlobs_.contains(lower)) return true;
+        const qsizetype dot = lower.lastIndexOf(u'.');
+        if (dot >= 0) {
+            const auto it = multiGlobs_.constFind(lower.mid(dot + 1));
+            if (it != multiGlobs_.constEnd())
+                for (const QString& tail : *it)
+                    if (lower.endsWith(tail)) return true;
+        }
+        for (const OtherGlob& other : otherGlobs_)
+            if (globMatches(other.glob, lower)) return true;
+        return false;
     }
-    for (const QString& glob : complexGlobs_)
-        if (globMatches(glob, lower)) return false;
-    key = dot < 0 ? QStringLiteral("/") : fileName.mid(dot + 1);  // '/' is in no name: "no period"
-    return true;
+    if (name.isEmpty()) return false;
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(name.size()), literalLengths_.size() - 1);
+    if (literalLengths_.test(length)) {
+        for (const QString& literal : literalGlobs_)
+            if (literal.size() == name.size() && name.compare(literal, Qt::CaseInsensitive) == 0) return true;
+    }
+    const auto lowered = [](QChar c) {
+        const char16_t u = c.unicode();
+        return static_cast<std::size_t>(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
+    };
+    for (const OtherGlob& other : otherGlobs_) {
+        if (!other.anyFirst && !other.first.test(lowered(name.front()))) continue;
+        if (!other.anyLast && !other.last.test(lowered(name.back()))) continue;
+        if (!other.run.isEmpty() && !name.contains(other.run, Qt::CaseInsensitive)) continue;
+        if (globMatches(other.glob, name.toString().toLower())) return true;
+    }
+    return false;
 }
 
 const FileKind& FileTypes::kindOfMime(const QMimeType& mime) {
@@ -152,15 +229,27 @@ const FileKind& FileTypes::kindOfMime(const QMimeType& mime) {
 }
 
 const FileKind& FileTypes::kindOf(const QString& fileName) {
-    QString key;
-    const bool memo = suffixDecides(fileName, key);
-    if (memo) {
-        auto it = bySuffix_.constFind(key);
-        if (it != bySuffix_.constEnd()) return **it;
+    if (!globsLoaded_) loadGlobs();
+    const auto lookUp = [&]() -> const FileKind& {
+        ++databaseLookups_;
+        return kindOfMime(db_.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
+    };
+    if (!globsKnown_ || otherGlobMayMatch(fileName)) return lookUp();
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    // '/' is in no name: it stands for "no period".
+    const QStringView suffix = dot < 0 ? QStringView(u"/") : QStringView(fileName).mid(dot + 1);
+    const std::u16string_view key(suffix.utf16(), static_cast<std::size_t>(suffix.size()));
+    auto it = bySuffix_.find(key);
+    if (it == bySuffix_.end()) {
+        SuffixMemo memo;
+        memo.tails = multiGlobs_.value(suffix.toString().toLower());
+        it = bySuffix_.emplace(std::u16string(key), std::move(memo)).first;
     }
-    const FileKind& kind = kindOfMime(db_.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
-    if (memo) bySuffix_.insert(key, &kind);
-    return kind;
+    SuffixMemo& memo = it->second;
+    for (const QString& tail : memo.tails)
+        if (QStringView(fileName).endsWith(tail, Qt::CaseInsensitive)) return lookUp();
+    if (memo.kind == nullptr) memo.kind = &lookUp();
+    return *memo.kind;
 }
 
 QIcon FileTypes::iconOf(const FileKind& kind) {

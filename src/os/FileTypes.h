@@ -6,7 +6,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <bitset>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace os {
 
@@ -25,20 +30,44 @@ public:
     // The icon of a kind from the icon theme; a null icon when the theme has none.
     static QIcon iconOf(const FileKind& kind);
 
+    // Names looked up in the MIME database itself rather than in the memo (for tests).
+    int databaseLookups() const { return databaseLookups_; }
+
 private:
+    // A glob other than a plain "*.ext", with what an ASCII name needs to have for it to match.
+    struct OtherGlob {
+        QString glob;               // lower case
+        std::bitset<128> first;     // lower-case ASCII characters its first element matches
+        std::bitset<128> last;      // the same for its last element
+        bool anyFirst = true;       // starts with '*': no test of the first character
+        bool anyLast = true;        // ends with '*'
+        QString run;                // its longest run of plain characters, in any name it matches
+    };
+    struct SuffixMemo {
+        const FileKind* kind = nullptr;
+        QStringList tails;          // longer globs that end in this suffix: ".tar.gz"
+    };
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+    };
+
     const FileKind& kindOfMime(const QMimeType& mime);
-    bool suffixDecides(const QString& fileName, QString& key);
+    bool otherGlobMayMatch(QStringView fileName) const;
+    void addGlob(const QString& pattern);
     void loadGlobs();
 
     QMimeDatabase db_;
     QHash<QString, std::shared_ptr<FileKind>> byMime_;
     // The memo by final suffix and what it needs to stay correct (see FileTypes.cpp).
-    QHash<QString, const FileKind*> bySuffix_;
+    std::unordered_map<std::u16string, SuffixMemo, ViewHash, std::equal_to<>> bySuffix_;
     bool globsLoaded_ = false;
     bool globsKnown_ = false;
     QSet<QString> literalGlobs_;                // "makefile", "cmakelists.txt"
+    std::bitset<256> literalLengths_;           // their lengths (the last bit: any longer)
     QHash<QString, QStringList> multiGlobs_;    // "gz" -> {".tar.gz", ".svg.gz"...}
-    QStringList complexGlobs_;                  // "readme*", "*.[1-9]"...
+    std::vector<OtherGlob> otherGlobs_;         // "readme*", "*.[1-9]"...
+    int databaseLookups_ = 0;
 };
 
 // Points Qt at the system icon themes and selects breeze; call once after the application

@@ -6,7 +6,12 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 
+#include "TempDir.h"
 #include "os/FileTypes.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -78,6 +83,9 @@ TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
         u"x.json"_qs,     u"map.geo.json"_qs,   u"y.json"_qs,      u".bashrc"_qs,   u"x."_qs,
         u"README.md"_qs,  u"x.md"_qs,           u"core"_qs,        u"Core"_qs,      u"a.JPG"_qs,
         u"b.jpg"_qs,      u"写真.JPG"_qs,       u"x.anim1"_qs,     u"x.anim9"_qs,   u"y.anim1"_qs,
+        u"ReadMe.txt"_qs, u"SConscript.py"_qs,  u"Makefile.in"_qs, u"x.in"_qs,      u"foo.c,v"_qs,
+        u"bar.c%"_qs,     u"999.VDR"_qs,        u"x.ANIM2"_qs,     u"lib.So.3"_qs,  u"x.3"_qs,
+        u"Ｒeadme.txt"_qs, u"ｍakefile"_qs,     u"archive.TAR.GZ"_qs, u"x.GZ"_qs,   u"core.txt"_qs,
     };
     for (int pass = 0; pass < 2; ++pass) {
         for (const QString& name : names) {
@@ -87,6 +95,55 @@ TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
                 << name.toStdString() << " is " << mime.name().toStdString();
         }
     }
+}
+
+// Points the user's data folder at a folder of its own for the span of a test.
+class UserDataHome {
+public:
+    UserDataHome() {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) saved_ = old;
+        setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+        dir.mkdir("mime");
+        dir.mkdir("mime/packages");
+    }
+    ~UserDataHome() {
+        if (saved_)
+            setenv("XDG_DATA_HOME", saved_->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    TempDir dir;
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Names that only a plain "*.ext" glob can match share one look-up per suffix, also where the
+// user's MIME folder holds package files of its own; a glob from those files is heeded.
+TEST(FileTypes, UserPackagesKeepTheMemoAndAddTheirGlobs) {
+    UserDataHome home;
+    home.dir.touch("mime/packages/extra.xml",
+                   "<?xml version=\"1.0\"?>\n"
+                   "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                   "  <mime-type type=\"text/x-extchange-notes\"><glob pattern=\"Notes-*.txt\"/></mime-type>\n"
+                   "</mime-info>\n");
+    os::FileTypes types;
+    const os::FileKind& first = types.kindOf(u"a.txt"_qs);
+    const int lookups = types.databaseLookups();
+    EXPECT_EQ(&types.kindOf(u"b.txt"_qs), &first);
+    EXPECT_EQ(&types.kindOf(u"C.txt"_qs), &first);
+    EXPECT_EQ(types.databaseLookups(), lookups);
+    types.kindOf(u"notes-2.txt"_qs);
+    EXPECT_EQ(types.databaseLookups(), lookups + 1);
+}
+
+TEST(FileTypes, AnEmptyUserPackageFolderKeepsTheMemo) {
+    UserDataHome home;
+    os::FileTypes types;
+    types.kindOf(u"a.txt"_qs);
+    const int lookups = types.databaseLookups();
+    for (const QString& name : {u"b.txt"_qs, u"c.txt"_qs, u"d.txt"_qs}) types.kindOf(name);
+    EXPECT_EQ(types.databaseLookups(), lookups);
 }
 
 TEST(FileTypes, IconsComeFromTheTheme) {
