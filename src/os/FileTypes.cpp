@@ -139,6 +139,8 @@ void FileTypes::addGlob(const QString& pattern) {
         }
         i = next;
     }
+    for (QChar c : other.run)
+        if (c.unicode() < 128) other.runChars.set(c.unicode());
     other.anyFirst = !elementSet(glob, 0, other.first);
     other.anyLast = !elementSet(glob, lastStart, other.last);
     otherGlobs_.push_back(std::move(other));
@@ -209,9 +211,12 @@ bool FileTypes::otherGlobMayMatch(QStringView name) const {
         const char16_t u = c.unicode();
         return static_cast<std::size_t>(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
     };
+    std::bitset<128> chars;
+    for (QChar c : name) chars.set(lowered(c));
     for (const OtherGlob& other : otherGlobs_) {
         if (!other.anyFirst && !other.first.test(lowered(name.front()))) continue;
         if (!other.anyLast && !other.last.test(lowered(name.back()))) continue;
+        if ((other.runChars & ~chars).any()) continue;
         if (!other.run.isEmpty() && !name.contains(other.run, Qt::CaseInsensitive)) continue;
         if (globMatches(other.glob, name.toString().toLower())) return true;
     }

@@ -42,6 +42,7 @@ private:
         bool anyFirst = true;       // starts with '*': no test of the first character
         bool anyLast = true;        // ends with '*'
         QString run;                // its longest run of plain characters, in any name it matches
+        std::bitset<128> runChars;  // the lower-case ASCII characters of that run
     };
     struct SuffixMemo {
         const FileKind* kind = nullptr;

@@ -4,13 +4,15 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 
+#include "ui/Pictures.h"
+
 namespace {
 
 constexpr int kSpacing = 4; // between picture and caption
 
 // The glyph with the colour of its lower-left pixel made transparent.
 QImage loadGlyph(const QString& path) {
-    QImage image(path);
+    QImage image = loadPicture(path);
     if (image.isNull())
         return image;
     image = image.convertToFormat(QImage::Format_ARGB32);

@@ -12,6 +12,8 @@
 #include "os/NameCodec.h"
 #include "ui/Application.h"
 #include "ui/FileListBox.h"
+#include "ui/Pictures.h"
+#include "ui/SharedReading.h"
 
 namespace {
 
@@ -50,9 +52,9 @@ class DirectoryModel : public QAbstractListModel {
 public:
     explicit DirectoryModel(QObject* parent)
         : QAbstractListModel(parent),
-          open_(QStringLiteral(":/folders/open.xpm")),
-          current_(QStringLiteral(":/folders/current.xpm")),
-          closed_(QStringLiteral(":/folders/closed.xpm")) {}
+          open_(pictureIcon(QStringLiteral(":/folders/open.xpm"))),
+          current_(pictureIcon(QStringLiteral(":/folders/current.xpm"))),
+          closed_(pictureIcon(QStringLiteral(":/folders/closed.xpm"))) {}
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
         return parent.isValid() ? 0 : static_cast<int>(lines_.size());
@@ -116,6 +118,8 @@ const std::string& TDirectoryListBox::FolderPath() const { return folderPath_; }
 
 void TDirectoryListBox::openFolder(const std::string& path) {
     if (path == folderPath_) return;  // names are case-sensitive here: bytes decide
+    // The lists and the details table of this change read the folder once.
+    const SharedReading action;
     if (const core::SysError refused = os::setCurrentDir(path)) throw systemError(refused);
     core::SysError err;
     std::string now = os::currentDir(err);
@@ -205,15 +209,24 @@ void TDirectoryListBox::rebuildLines() {
     const int current = static_cast<int>(lines.size()) - 1;
     lines.back().picture = Picture::Current;
 
+    // Unreadable: no subfolders.
     std::vector<std::string> subfolders;
-    if (os::listSubfolders(folderPath_, subfolders)) subfolders.clear();  // unreadable: no subfolders
-    std::vector<std::string_view> bytes(subfolders.begin(), subfolders.end());
-    std::vector<QString> texts;
-    texts.reserve(subfolders.size());
-    for (const std::string& name : subfolders) texts.push_back(os::decodeName(name));
+    if (const SharedReading::Reading* reading = SharedReading::ofCurrentDir(folderPath_)) {
+        if (!reading->error) {
+            for (const os::DirEntry& entry : reading->entries)
+                if ((entry.attrs & (os::AttrDirectory | os::AttrHidden)) == os::AttrDirectory)
+                    subfolders.push_back(entry.name);
+        }
+    } else if (os::listSubfolders(folderPath_, subfolders)) {
+        subfolders.clear();
+    }
+    const std::vector<std::string_view> bytes(subfolders.begin(), subfolders.end());
+    const std::vector<std::uint32_t> order = TFileListBox::sortOrder(bytes);
     lines.reserve(lines.size() + subfolders.size());
-    for (std::uint32_t i : TFileListBox::sortOrder(texts, bytes))
-        lines.push_back({std::move(subfolders[i]), std::move(texts[i]), Picture::Closed, current + 1});
+    for (std::uint32_t i : order) {
+        QString text = os::decodeName(subfolders[i]);
+        lines.push_back({std::move(subfolders[i]), std::move(text), Picture::Closed, current + 1});
+    }
 
     model_->replace(std::move(lines));
     pathEnds_ = std::move(ends);

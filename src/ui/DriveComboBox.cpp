@@ -8,23 +8,25 @@
 #include "os/NameCodec.h"
 #include "ui/Application.h"
 #include "ui/DirectoryListBox.h"
+#include "ui/Pictures.h"
+#include "ui/SharedReading.h"
 
 namespace {
 
 QIcon iconOf(os::VolumeKind kind) {
     switch (kind) {
     case os::VolumeKind::Removable:
-        return QIcon(QStringLiteral(":/drives/removable.xpm"));
+        return pictureIcon(QStringLiteral(":/drives/removable.xpm"));
     case os::VolumeKind::Network:
-        return QIcon(QStringLiteral(":/drives/network.xpm"));
+        return pictureIcon(QStringLiteral(":/drives/network.xpm"));
     case os::VolumeKind::CdRom:
-        return QIcon(QStringLiteral(":/drives/cdrom.xpm"));
+        return pictureIcon(QStringLiteral(":/drives/cdrom.xpm"));
     case os::VolumeKind::Ram:
-        return QIcon(QStringLiteral(":/drives/ram.xpm"));
+        return pictureIcon(QStringLiteral(":/drives/ram.xpm"));
     case os::VolumeKind::Fixed:
         break;
     }
-    return QIcon(QStringLiteral(":/drives/fixed.xpm"));
+    return pictureIcon(QStringLiteral(":/drives/fixed.xpm"));
 }
 
 } // namespace
@@ -99,6 +101,8 @@ void TDriveComboBox::selectDrive(int index) {
 
 void TDriveComboBox::chooseDrive(int index) {
     if (initialising_ || index < 0 || static_cast<size_t>(index) >= volumes_.size()) return;
+    // The lists and the three rebuilds of the details table read the folder once.
+    const SharedReading action;
     if (dirList_) {
         const std::string shown = dirList_->FolderPath();
         const int former = os::volumeOfFolder(volumes_, shown);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 #include "core/AppError.h"
@@ -15,14 +16,16 @@
 #include "os/FolderSearch.h"
 #include "os/NameCodec.h"
 #include "ui/NameMask.h"
+#include "ui/SharedReading.h"
 
 namespace {
 
 constexpr int RowHeight = 18;
 
+// An entry: the bytes the file system gave. The decoded text is made when a row is shown,
+// which keeps a folder of a million files to one small string per entry.
 struct FileEntry {
-    std::string name;  // the bytes the file system gave
-    QString text;      // the name decoded, as shown
+    std::string name;
 };
 
 // Rows of the list's fixed height.
@@ -35,6 +38,13 @@ public:
         return size;
     }
 };
+
+// Whether a name's sort key under the C locale differs from its bytes.
+bool needsFolding(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z');
+    });
+}
 
 // A name with its letter case folded, as UTF-8; ASCII names are folded byte by byte.
 std::string foldedKey(const QString& text, std::string_view bytes) {
@@ -59,7 +69,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return {};
-        if (role == Qt::DisplayRole) return entries_[static_cast<size_t>(index.row())].text;
+        if (role == Qt::DisplayRole) return os::decodeName(entries_[static_cast<size_t>(index.row())].name);
         return {};
     }
 
@@ -141,7 +151,7 @@ int TFileListBox::count() const { return model_->rowCount(); }
 
 const std::string& TFileListBox::name(int i) const { return model_->entries().at(static_cast<size_t>(i)).name; }
 
-QString TFileListBox::displayName(int i) const { return model_->entries().at(static_cast<size_t>(i)).text; }
+QString TFileListBox::displayName(int i) const { return os::decodeName(name(i)); }
 
 bool TFileListBox::selected(int i) const { return selectionFlags().at(static_cast<size_t>(i)) != 0; }
 
@@ -182,19 +192,28 @@ const std::vector<char>& TFileListBox::selectionFlags() const {
     return selFlags_;
 }
 
-std::vector<std::uint32_t> TFileListBox::sortOrder(const std::vector<QString>& texts,
-                                                   const std::vector<std::string_view>& bytes) {
-    std::vector<std::uint32_t> order(texts.size());
+std::vector<std::uint32_t> TFileListBox::sortOrder(const std::vector<std::string_view>& bytes) {
+    std::vector<std::uint32_t> order(bytes.size());
     std::iota(order.begin(), order.end(), 0u);
     const QLocale locale = QLocale::system();
     if (locale.language() == QLocale::C) {
         // The C locale's sort keys are the bare text whatever the case setting; its
-        // collation is the code order, here with case folded into keys of our own.
-        std::vector<std::string> keys;
-        keys.reserve(texts.size());
-        for (size_t i = 0; i < texts.size(); ++i) keys.push_back(foldedKey(texts[i], bytes[i]));
+        // collation is the code order, here with case folded into keys of our own. A name
+        // without capitals or other than ASCII characters is its own key; the others' keys
+        // are kept aside, so a large folder of such names needs no key per name.
+        constexpr std::uint32_t None = UINT32_MAX;
+        std::vector<std::uint32_t> keyOf(bytes.size(), None);
+        std::vector<std::string> folded;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (!needsFolding(bytes[i])) continue;
+            keyOf[i] = static_cast<std::uint32_t>(folded.size());
+            folded.push_back(foldedKey(os::decodeName(std::string(bytes[i])), bytes[i]));
+        }
+        const auto key = [&](std::uint32_t i) -> std::string_view {
+            return keyOf[i] == None ? bytes[i] : std::string_view(folded[keyOf[i]]);
+        };
         std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const int c = keys[a].compare(keys[b]);
+            const int c = key(a).compare(key(b));
             return c != 0 ? c < 0 : bytes[a] < bytes[b];
         });
         return order;
@@ -202,8 +221,8 @@ std::vector<std::uint32_t> TFileListBox::sortOrder(const std::vector<QString>& t
     QCollator collator{locale};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QString& text : texts) keys.push_back(collator.sortKey(text));
+    keys.reserve(bytes.size());
+    for (const std::string_view name : bytes) keys.push_back(collator.sortKey(os::decodeName(std::string(name))));
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const int c = keys[a].compare(keys[b]);
         return c != 0 ? c < 0 : bytes[a] < bytes[b];
@@ -215,41 +234,46 @@ void TFileListBox::list() {
     if (const core::SysError err = os::setCurrentDir(directory_)) throw systemError(err);
     ++listings_;
 
-    // The folder is read once; every pattern is then tried on each name, and a name that n
-    // patterns match stands n times. Names in a folder are unique, so each gets one sort key.
-    std::vector<os::DirEntry> found;
-    if (os::searchFolder(".", os::SearchDepth::Kinds, found)) found.clear();  // not searchable: no entries
+    // The folder is read once (or taken from the reading of the action under way); every
+    // pattern is then tried on each name, and a name that n patterns match stands n times.
+    // Names in a folder are unique, so each gets one sort key.
+    std::vector<os::DirEntry> own;
+    const std::vector<os::DirEntry>* shared = nullptr;
+    if (const SharedReading::Reading* reading = SharedReading::ofCurrentDir(directory_)) {
+        if (!reading->error) shared = &reading->entries;  // not searchable: no entries
+    } else if (os::searchFolder(".", os::SearchDepth::Kinds, own)) {
+        own.clear();
+    }
+    const std::vector<os::DirEntry>& found = shared ? *shared : own;
     const NameMask mask(mask_);
     std::vector<std::string_view> names;
-    std::vector<QString> texts;
     std::vector<std::uint32_t> picked;  // index into found
     std::vector<std::uint32_t> copies;
     names.reserve(found.size());
-    texts.reserve(found.size());
     picked.reserve(found.size());
     copies.reserve(found.size());
     for (std::uint32_t f = 0; f < found.size(); ++f) {
         const os::DirEntry& entry = found[f];
         if (entry.attrs & (os::AttrDirectory | os::AttrHidden | os::AttrSystem)) continue;
-        QString text;  // decoded by the mask where it needs the text
+        QString text;  // decoded by the mask where it needs the text; the sort decodes on its own
         const std::uint32_t matches = mask.count(entry.name, text);
         if (matches == 0) continue;
         names.push_back(entry.name);
-        texts.push_back(text.isNull() ? os::decodeName(entry.name) : std::move(text));
         picked.push_back(f);
         copies.push_back(matches);
     }
 
-    const std::vector<std::uint32_t> order = sortOrder(texts, names);
-    names.clear();  // the names move out of found below
+    const std::vector<std::uint32_t> order = sortOrder(names);
+    names.clear();  // our own names move out below
     size_t total = 0;
     for (std::uint32_t n : copies) total += n;
     std::vector<FileEntry> entries;
     entries.reserve(total);
     for (std::uint32_t i : order) {
-        std::string& name = found[picked[i]].name;
-        for (std::uint32_t k = 1; k < copies[i]; ++k) entries.push_back({name, texts[i]});
-        entries.push_back({std::move(name), std::move(texts[i])});
+        // A name of the action's reading is copied, one of our own moved.
+        std::string name = shared ? found[picked[i]].name : std::move(own[picked[i]].name);
+        for (std::uint32_t k = 1; k < copies[i]; ++k) entries.push_back({name});
+        entries.push_back({std::move(name)});
     }
     model_->replace(std::move(entries));
 }

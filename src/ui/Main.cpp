@@ -24,6 +24,7 @@
 #include "ui/FileListBox.h"
 #include "ui/Fonts.h"
 #include "ui/MessageDlg.h"
+#include "ui/SharedReading.h"
 #include "ui/StringGrid.h"
 
 TMainForm* MainForm = nullptr;
@@ -97,6 +98,10 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     BitBtn1 = makeButton(Panel4, texts::CloseCaption, ":/glyphs/door.xpm", {328, 8, 89, 33});
 
     Panel2 = makePanel(this, QFrame::Raised);
+    // The controls of the left and client strips all show the System face: their panels have
+    // it too, so that no control measures a first text in another face as it is made (which
+    // would load that face at start-up for nothing).
+    Panel2->setFont(systemFont());
     DriveComboBox1 = new TDriveComboBox(Panel2);
     DriveComboBox1->setFont(systemFont());
     DriveComboBox1->setGeometry(15, 8, 186, 24);
@@ -109,6 +114,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     Edit1->setGeometry(16, 328, 177, 26);
 
     Panel3 = makePanel(this, QFrame::Sunken);
+    Panel3->setFont(systemFont());
     FileListBox1 = new TFileListBox(Panel3);
     FileListBox1->setFont(systemFont());
     StringGrid1 = new TStringGrid(Panel3);
@@ -158,6 +164,8 @@ void TMainForm::setVisible(bool visible) {
 }
 
 void TMainForm::firstShowing() {
+    // The details table and the two lists read the start folder once.
+    const SharedReading action;
     reportErrors([this] { DriveComboBox1->initFromCurrentDir(); });
     reportErrors([this] { DirectoryListBox1->initFromCurrentDir(); });
     reportErrors([this] {

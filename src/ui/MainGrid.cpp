@@ -8,17 +8,22 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QScopeGuard>
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/RowFormat.h"
 #include "core/Texts.h"
+#include "os/CurrentDir.h"
 #include "os/FileTypes.h"
 #include "os/FolderSearch.h"
 #include "os/LocalTime.h"
 #include "os/NameCodec.h"
 #include "ui/MainGrid.h"
+#include "ui/SharedReading.h"
 #include "ui/StringGrid.h"
 
 std::vector<IconBitmap> IconBitmaps(1001);
@@ -68,14 +73,23 @@ IconBitmap makeBitmap(const os::FileKind& kind) {
     return std::make_shared<const QPixmap>(std::move(bitmap));
 }
 
+// The bitmaps by kind, a shortcut to the look-up by icon name.
+std::unordered_map<const os::FileKind*, std::weak_ptr<const QPixmap>>& bitmapsByKind() {
+    static std::unordered_map<const os::FileKind*, std::weak_ptr<const QPixmap>> bitmaps;
+    return bitmaps;
+}
+
 // The shared bitmap of a kind's icon, made when no slot holds it any more.
 IconBitmap bitmapOf(const os::FileKind& kind) {
+    std::weak_ptr<const QPixmap>& byKind = bitmapsByKind()[&kind];
+    if (IconBitmap bitmap = byKind.lock()) return bitmap;
     std::weak_ptr<const QPixmap>& cached = bitmapsByIcon()[kind.iconName];
     IconBitmap bitmap = cached.lock();
     if (!bitmap) {
         bitmap = makeBitmap(kind);
         cached = bitmap;
     }
+    byKind = bitmap;
     return bitmap;
 }
 
@@ -111,11 +125,19 @@ void TMainForm::SetDataToGrid() {
     for (int c = 0; c < ColumnCount; ++c) grid->setCell(c, 0, QString::fromUtf8(texts::GridHeaders[c]));
 
     // A folder that cannot be read lists what was read before the failure; one that cannot be
-    // opened lists nothing.
-    std::vector<os::DirEntry> entries;
-    os::searchFolder(".", os::SearchDepth::Details, entries);
+    // opened lists nothing. Inside a change of folder or drive the reading of the change serves.
+    std::vector<os::DirEntry> own;
+    const SharedReading::Reading* reading = nullptr;
+    if (SharedReading::active()) {
+        core::SysError err;
+        if (const std::string folder = os::currentDir(err); !folder.empty()) reading = SharedReading::ofCurrentDir(folder);
+    }
+    if (reading == nullptr) os::searchFolder(".", os::SearchDepth::Details, own);
+    const std::vector<os::DirEntry>& entries = reading ? reading->entries : own;
 
     constexpr unsigned skipped = os::AttrHidden | os::AttrSystem | os::AttrDirectory;
+    grid->reserveRows(static_cast<int>(std::min<std::size_t>(entries.size() + 1, INT_MAX)));
+    IconBitmaps.reserve(entries.size() + 1);
     int r = 1;
     for (const os::DirEntry& entry : entries) {
         if ((entry.attrs & skipped) != 0) continue;
@@ -165,4 +187,5 @@ void TMainForm::StringGrid1DrawCell(int col, int row, const QRect& rect) {
 void TMainForm::FormClose() {
     for (IconBitmap& slot : IconBitmaps) slot.reset();
     bitmapsByIcon().clear();
+    bitmapsByKind().clear();
 }

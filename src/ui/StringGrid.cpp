@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -151,8 +153,10 @@ void TStringGrid::setRowCount(int count) {
         if (column.size() > static_cast<std::size_t>(count)) column.resize(static_cast<std::size_t>(count));
         trimCapacity(column);
     }
+    dropReleasedPictures();
     trimCapacity(texts_);
     trimCapacity(pool_);
+    trimCapacity(poolCells_);
     if (count == rowCount_) return;
     const int old = rowCount_;
     if (count > old) {
@@ -164,6 +168,11 @@ void TStringGrid::setRowCount(int count) {
         rowCount_ = count;
         model_->removedRows();
     }
+}
+
+void TStringGrid::reserveRows(int count) {
+    if (count <= 0) return;
+    texts_.reserve(static_cast<std::size_t>(count) * static_cast<std::size_t>(colCount_));
 }
 
 QString TStringGrid::cell(int col, int row) const {
@@ -186,24 +195,42 @@ void TStringGrid::setCell(int col, int row, const QString& text) {
     }
     Text* at = textAt(col, row);
     if (at == nullptr) return;
-    if (at->length == Text::Pooled) {
-        std::uint32_t index = 0;
-        std::memcpy(&index, at->chars, sizeof index);
-        pool_[index] = text;
+    std::uint32_t index = 0;
+    if (at->length == Text::Pooled) std::memcpy(&index, at->chars, sizeof index);
+    if (at->length == Text::Pooled && poolCells_[index] == 1) {
+        pool_[index] = text;  // the cell's own entry takes the new text
     } else {
-        std::uint32_t index = 0;
-        if (!freePool_.empty()) {
-            index = freePool_.back();
-            pool_[index] = text;
-            freePool_.pop_back();
-        } else {
-            index = static_cast<std::uint32_t>(pool_.size());
-            pool_.push_back(text);
-        }
+        release(*at);
+        index = pooled(text);
         at->length = Text::Pooled;
         std::memcpy(at->chars, &index, sizeof index);
     }
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
+}
+
+// The entry of pool_ for text, counted once more: the entry of a recent cell when it holds this
+// very text (the same shared block), else a new one.
+std::uint32_t TStringGrid::pooled(const QString& text) {
+    const auto address = reinterpret_cast<std::uintptr_t>(text.constData());
+    std::uint32_t& slot = recent_[((address >> 4) * 0x9E3779B97F4A7C15ull) >> 58];  // 64 slots
+    if (slot < pool_.size() && poolCells_[slot] > 0 && pool_[slot].constData() == text.constData() &&
+        pool_[slot].size() == text.size()) {
+        ++poolCells_[slot];
+        return slot;
+    }
+    std::uint32_t index = 0;
+    if (!freePool_.empty()) {
+        index = freePool_.back();
+        freePool_.pop_back();
+        pool_[index] = text;
+        poolCells_[index] = 1;
+    } else {
+        index = static_cast<std::uint32_t>(pool_.size());
+        pool_.push_back(text);
+        poolCells_.push_back(1);
+    }
+    slot = index;
+    return index;
 }
 
 void TStringGrid::setCell(int col, int row, QLatin1String text) {
@@ -223,7 +250,8 @@ TStringGrid::Picture TStringGrid::picture(int col, int row) const {
     if (col < 0 || col >= colCount_ || row < 0) return {};
     const auto& column = pictures_[static_cast<std::size_t>(col)];
     if (static_cast<std::size_t>(row) >= column.size()) return {};
-    return column[static_cast<std::size_t>(row)].lock();
+    const std::uint32_t index = column[static_cast<std::size_t>(row)];
+    return index == 0 ? Picture() : pictureRefs_[index - 1].lock();
 }
 
 void TStringGrid::setPicture(int col, int row, const Picture& picture) {
@@ -233,13 +261,25 @@ void TStringGrid::setPicture(int col, int row, const Picture& picture) {
         if (!picture) return;
         column.resize(static_cast<std::size_t>(row) + 1);
     }
-    column[static_cast<std::size_t>(row)] = picture;
+    std::uint32_t index = 0;
+    if (picture) {
+        // The entry of the last cells given this picture, unless the picture they referred to
+        // is gone (a new one may have its address): those cells keep showing nothing.
+        std::uint32_t& known = pictureIndex_[picture.get()];
+        if (known == 0 || pictureRefs_[known - 1].lock() != picture) {
+            pictureRefs_.push_back(picture);
+            known = static_cast<std::uint32_t>(pictureRefs_.size());
+        }
+        index = known;
+    }
+    column[static_cast<std::size_t>(row)] = index;
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
 }
 
 std::size_t TStringGrid::storageBytes() const {
     std::size_t bytes = texts_.capacity() * sizeof(Text) + pool_.capacity() * sizeof(QString) +
-                        freePool_.capacity() * sizeof(std::uint32_t);
+                        (poolCells_.capacity() + freePool_.capacity()) * sizeof(std::uint32_t) +
+                        pictureRefs_.capacity() * sizeof(pictureRefs_[0]);
     for (const auto& column : pictures_) bytes += column.capacity() * sizeof(column[0]);
     return bytes;
 }
@@ -268,9 +308,10 @@ void TStringGrid::release(Text& text) {
     if (text.length != Text::Pooled) return;
     std::uint32_t index = 0;
     std::memcpy(&index, text.chars, sizeof index);
+    text.length = 0;
+    if (--poolCells_[index] > 0) return;
     pool_[index] = QString();
     freePool_.push_back(index);
-    text.length = 0;
 }
 
 void TStringGrid::dropRowsFrom(int row) {
@@ -280,18 +321,48 @@ void TStringGrid::dropRowsFrom(int row) {
     storedRows_ = row;
     if (freePool_.size() > 64 && 2 * freePool_.size() > pool_.size()) {
         std::vector<QString> compact;
+        std::vector<std::uint32_t> cells;
+        std::vector<std::uint32_t> moved(pool_.size(), UINT32_MAX);
         compact.reserve(pool_.size() - freePool_.size());
+        cells.reserve(compact.capacity());
         for (Text& text : texts_) {
             if (text.length != Text::Pooled) continue;
             std::uint32_t index = 0;
             std::memcpy(&index, text.chars, sizeof index);
-            const auto moved = static_cast<std::uint32_t>(compact.size());
-            compact.push_back(std::move(pool_[index]));
-            std::memcpy(text.chars, &moved, sizeof moved);
+            if (moved[index] == UINT32_MAX) {
+                moved[index] = static_cast<std::uint32_t>(compact.size());
+                compact.push_back(std::move(pool_[index]));
+                cells.push_back(poolCells_[index]);
+            }
+            std::memcpy(text.chars, &moved[index], sizeof moved[index]);
         }
         pool_ = std::move(compact);
+        poolCells_ = std::move(cells);
         freePool_ = {};
+        std::fill(std::begin(recent_), std::end(recent_), 0u);
     }
+}
+
+// Entries of pictures that are gone, once they are most of the entries: the cells that
+// referred to them show nothing, as before.
+void TStringGrid::dropReleasedPictures() {
+    std::size_t live = 0;
+    for (const auto& picture : pictureRefs_)
+        if (!picture.expired()) ++live;
+    if (pictureRefs_.size() < 64 || 2 * live > pictureRefs_.size()) return;
+    std::vector<std::uint32_t> moved(pictureRefs_.size() + 1, 0);
+    std::vector<std::weak_ptr<const QPixmap>> kept;
+    pictureIndex_.clear();
+    for (std::size_t i = 0; i < pictureRefs_.size(); ++i) {
+        if (const Picture picture = pictureRefs_[i].lock()) {
+            kept.push_back(picture);
+            moved[i + 1] = static_cast<std::uint32_t>(kept.size());
+            pictureIndex_[picture.get()] = moved[i + 1];
+        }
+    }
+    for (auto& column : pictures_)
+        for (std::uint32_t& index : column) index = moved[index];
+    pictureRefs_ = std::move(kept);
 }
 
 void TStringGrid::paintCell(QPainter* painter, const QRect& rect, int col, int row, bool selected) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class QPainter;
@@ -14,8 +15,9 @@ class QPixmap;
 // A grid of text cells with an optional picture per cell, drawn by a table view over a small
 // model of our own. Row 0 and column 0 are fixed (drawn like a header). Cells are addressed
 // column first, then row. Texts are kept compactly: short Latin-1 texts inside the cell, other
-// texts as shared QStrings. A cell only refers to its picture: it keeps a weak reference, so
-// whoever made the picture decides how long it lives, and a released picture is no longer drawn.
+// texts as shared QStrings, one entry for a text that many cells hold (a type name). A cell only
+// refers to its picture: it keeps a weak reference, so whoever made the picture decides how
+// long it lives, and a released picture is no longer drawn.
 class TStringGrid : public QTableView {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
     int rowCount() const { return rowCount_; }
     // Makes the grid show exactly count rows; cells of rows past count are dropped.
     void setRowCount(int count);
+
+    // Makes room for the cells of rows up to count - 1, to be written next.
+    void reserveRows(int count);
 
     int fixedCols() const { return 1; }
     int fixedRows() const { return 1; }
@@ -82,8 +87,10 @@ private:
 
     Text* textAt(int col, int row);
     const Text* textAt(int col, int row) const;
+    std::uint32_t pooled(const QString& text);
     void release(Text& text);
     void dropRowsFrom(int row);
+    void dropReleasedPictures();
     template <typename T>
     static void trimCapacity(std::vector<T>& cells);
     void paintCell(QPainter* painter, const QRect& rect, int col, int row, bool selected);
@@ -94,8 +101,17 @@ private:
     int storedRows_ = 0;
     std::vector<Text> texts_;                 // row-major, storedRows_ × colCount_
     std::vector<QString> pool_;               // texts that do not fit inline
+    std::vector<std::uint32_t> poolCells_;    // the number of cells holding each entry of pool_
     std::vector<std::uint32_t> freePool_;     // free entries of pool_
-    std::vector<std::vector<std::weak_ptr<const QPixmap>>> pictures_;  // per column, by row
+    // Entries of pool_ last written, by the address of their text: cells that are given one
+    // shared text (a type name) share its entry. Checked against pool_ before use.
+    static constexpr std::size_t RecentCount = 64;
+    std::uint32_t recent_[RecentCount] = {};
+    // Per column, by row, 0 for no picture or 1 + an index into pictureRefs_; a picture set on
+    // many cells takes one entry.
+    std::vector<std::vector<std::uint32_t>> pictures_;
+    std::vector<std::weak_ptr<const QPixmap>> pictureRefs_;
+    std::unordered_map<const QPixmap*, std::uint32_t> pictureIndex_;  // the entry made last per address
     Model* model_ = nullptr;
     QPainter* canvas_ = nullptr;
     int sizingCol_ = -1;

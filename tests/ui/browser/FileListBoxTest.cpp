@@ -150,14 +150,9 @@ TEST(SortOrder, EqualTextsGoByTheirBytes) {
     // Given in the reverse of the expected order, so that a sort that kept equal keys as they
     // came would show it.
     const std::vector<std::string> names = {"b.txt", "a.TXT", "a.Txt", "A.txt", "A.TXT", "B.TXT"};
-    std::vector<QString> texts;
-    std::vector<std::string_view> bytes;
-    for (const std::string& name : names) {
-        texts.push_back(QString::fromStdString(name));
-        bytes.push_back(name);
-    }
+    const std::vector<std::string_view> bytes(names.begin(), names.end());
     Names sorted;
-    for (std::uint32_t i : TFileListBox::sortOrder(texts, bytes)) sorted.push_back(names[i]);
+    for (std::uint32_t i : TFileListBox::sortOrder(bytes)) sorted.push_back(names[i]);
     EXPECT_EQ(sorted, (Names{"A.TXT", "A.txt", "a.TXT", "a.Txt", "B.TXT", "b.txt"}));
 }
 

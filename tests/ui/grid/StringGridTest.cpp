@@ -159,6 +159,37 @@ TEST(StringGrid, ADetailsRowTakesFewBytes) {
     EXPECT_LE(perRow, 300.0);
 }
 
+// A text or a picture that many cells are given (a type name, an icon) is held once: a row
+// costs its cells and a picture index, not a copy per cell.
+TEST(StringGrid, ATextAndAPictureOfManyCellsAreHeldOnce) {
+    TStringGrid grid;
+    grid.setColCount(7);
+    const QString typeName = QStringLiteral("プレーンテキスト文書");
+    const QString other = QStringLiteral("PNG 画像");
+    auto picture = std::make_shared<const QPixmap>(8, 8);
+    const int rows = 10000;
+    for (int r = 1; r <= rows; ++r) {
+        grid.setCell(4, r, r % 2 ? typeName : other);
+        grid.setPicture(1, r, picture);
+    }
+    grid.setRowCount(rows + 1);
+    const double perRow = double(grid.storageBytes()) / rows;
+    EXPECT_LE(perRow, 7 * 16 + 4 + 8.0);
+    EXPECT_EQ(grid.cell(4, 1), typeName);
+    EXPECT_EQ(grid.cell(4, rows), other);
+
+    // A cell given another text lets go of the shared one and the others keep it.
+    grid.setCell(4, 3, QStringLiteral("別の種類"));
+    grid.setCell(4, 5, QStringLiteral("short"));
+    EXPECT_EQ(grid.cell(4, 1), typeName);
+    EXPECT_EQ(grid.cell(4, 3), QStringLiteral("別の種類"));
+    EXPECT_EQ(grid.cell(4, 5), QStringLiteral("short"));
+    EXPECT_EQ(grid.cell(4, 7), typeName);
+    EXPECT_EQ(grid.picture(1, rows), picture);
+    grid.setRowCount(2);
+    EXPECT_EQ(grid.cell(4, 1), typeName);
+}
+
 TEST(StringGrid, PicturesAreReferredToNotKept) {
     TStringGrid grid;
     auto picture = std::make_shared<const QPixmap>(8, 8);
@@ -173,10 +204,16 @@ TEST(StringGrid, PicturesAreReferredToNotKept) {
     picture.reset();
     EXPECT_EQ(grid.picture(1, 3), nullptr);
 
+    // A new picture, perhaps where the released one was, is not shown by the cells of the old.
     auto other = std::make_shared<const QPixmap>(8, 8);
+    grid.setPicture(1, 4, other);
+    EXPECT_EQ(grid.picture(1, 3), nullptr);
+    EXPECT_EQ(grid.picture(1, 9), nullptr);
+    EXPECT_EQ(grid.picture(1, 4), other);
     grid.setPicture(1, 3, other);
     grid.setPicture(1, 3, nullptr);
     EXPECT_EQ(grid.picture(1, 3), nullptr);
+    EXPECT_EQ(grid.picture(1, 4), other);
 }
 
 TEST(StringGrid, ColumnCountKeepsTheCellsOfKeptColumns) {

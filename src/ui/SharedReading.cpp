@@ -1,0 +1,41 @@
+#include "ui/SharedReading.h"
+
+#include <memory>
+
+namespace {
+
+int depth = 0;
+int made = 0;
+std::unique_ptr<SharedReading::Reading> current;
+
+} // namespace
+
+SharedReading::SharedReading() {
+    ++depth;
+}
+
+SharedReading::~SharedReading() {
+    if (--depth == 0) current.reset();
+}
+
+bool SharedReading::active() {
+    return depth > 0;
+}
+
+const SharedReading::Reading* SharedReading::ofCurrentDir(const std::string& folder) {
+    if (depth == 0) return nullptr;
+    if (!current || current->folder != folder) {
+        // Dropped first: a folder of a million entries is not held twice.
+        current.reset();
+        auto reading = std::make_unique<Reading>();
+        reading->folder = folder;
+        reading->error = os::searchFolder(".", os::SearchDepth::Details, reading->entries);
+        current = std::move(reading);
+        ++made;
+    }
+    return current.get();
+}
+
+int SharedReading::readings() {
+    return made;
+}
