@@ -1,5 +1,12 @@
 #include "BenchUtil.h"
 
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <QLocale>
+#include <QString>
+#include <numeric>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -50,8 +57,64 @@ void Folder::clear() {
     close(dirfd);
 }
 
+std::vector<size_t> sortNames(const std::vector<std::string>& names) {
+    std::vector<size_t> order(names.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (QLocale::system().language() == QLocale::C) {
+        std::vector<std::string> keys = names;
+        for (std::string& key : keys)
+            for (char& c : key)
+                if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+        return order;
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(names.size());
+    for (const auto& n : names) keys.push_back(collator.sortKey(QString::fromUtf8(n)));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    return order;
+}
+
+long statusKiB(const char* field) {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return -1;
+    char line[256];
+    long value = -1;
+    const size_t length = std::strlen(field);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+            value = std::strtol(line + length + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return value;
+}
+
+void result(const std::string& measure, const std::string& goal, const std::string& baseline,
+            const std::string& program, double ratio, bool met) {
+    std::printf("RESULT\t%s\t%s\t%s\t%s\t%.2f\t%s\n", measure.c_str(), goal.c_str(), baseline.c_str(),
+                program.c_str(), ratio, met ? "met" : "NOT MET");
+    std::fflush(stdout);
+}
+
+std::string ms(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f ms", seconds * 1e3);
+    return text;
+}
+
+std::string mib(double kib) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", kib / 1024.0);
+    return text;
+}
+
 double sideBySide(const char* title, int rounds, const std::function<void()>& baseline,
-                  const std::function<void()>& candidate, const std::function<void()>& reset) {
+                  const std::function<void()>& candidate, const std::function<void()>& reset,
+                  double* baseSeconds, double* oursSeconds) {
     baseline();
     candidate();
     if (reset) reset();
@@ -64,6 +127,8 @@ double sideBySide(const char* title, int rounds, const std::function<void()>& ba
     const double ratio = median(c) / median(b);
     std::printf("%s: baseline %.1f ms, ours %.1f ms, ratio %.2f\n", title, median(b) * 1e3,
                 median(c) * 1e3, ratio);
+    if (baseSeconds) *baseSeconds = median(b);
+    if (oursSeconds) *oursSeconds = median(c);
     return ratio;
 }
 

@@ -39,11 +39,31 @@ inline double median(std::vector<double> v) {
 
 // Runs baseline and candidate alternately, rounds times each (after one warm-up of each),
 // prints both medians and their ratio, and returns the ratio candidate / baseline. reset, when
-// given, runs untimed after each candidate run.
+// given, runs untimed after each candidate run; the medians go to baseSeconds and oursSeconds
+// when given.
 double sideBySide(const char* title, int rounds, const std::function<void()>& baseline,
-                  const std::function<void()>& candidate, const std::function<void()>& reset = {});
+                  const std::function<void()>& candidate, const std::function<void()>& reset = {},
+                  double* baseSeconds = nullptr, double* oursSeconds = nullptr);
 
 // Bytes in use on the heap now.
 inline size_t heapInUse() { return mallinfo2().uordblks; }
+
+// Sorts names as the file list orders them, by the fastest plain means: in the C locale, byte
+// keys with ASCII letters folded (std::sort); else the locale's collation keys with case
+// ignored. Returns the order.
+std::vector<size_t> sortNames(const std::vector<std::string>& names);
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
+long statusKiB(const char* field);
+
+// One row of the table that bench/run-all prints: what was measured, the goal, the baseline's
+// and the program's figures, their ratio and whether the goal is met. Printed as one
+// tab-separated line starting with "RESULT".
+void result(const std::string& measure, const std::string& goal, const std::string& baseline,
+            const std::string& program, double ratio, bool met);
+
+// A figure with its unit, for result(): "123.4 ms".
+std::string ms(double seconds);
+std::string mib(double kib);
 
 } // namespace bench

@@ -1,23 +1,19 @@
 // Opening a folder of 100,000 files in the file list (listing, mask, sort, the view ready),
 // side by side with a plain loop of readdir and the same collation sort.
 #include <QApplication>
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QString>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <numeric>
 
 #include "BenchUtil.h"
 #include "ui/FileListBox.h"
 
 namespace {
 
-// The baseline: every name read with readdir, then sorted by the locale's collation with
-// case ignored, one sort key per name.
+// The baseline: every name read with readdir, then sorted as the file list sorts them by the
+// fastest plain means (byte keys in the C locale, collation keys elsewhere).
 size_t readdirAndSort(const std::string& path) {
     std::vector<std::string> names;
     DIR* d = opendir(path.c_str());
@@ -25,15 +21,7 @@ size_t readdirAndSort(const std::string& path) {
         if (e->d_name[0] != '.') names.emplace_back(e->d_name);
     }
     closedir(d);
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(names.size());
-    for (const auto& n : names) keys.push_back(collator.sortKey(QString::fromUtf8(n)));
-    std::vector<size_t> order(names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
-    return order.size();
+    return bench::sortNames(names).size();
 }
 
 } // namespace
@@ -53,6 +41,7 @@ int main(int argc, char** argv) {
     list.setDirectory(empty.path());
     QApplication::processEvents();
 
+    double base = 0, ours = 0;
     const double ratio = bench::sideBySide("file list", 7,
         [&] { readdirAndSort(folder.path()); },
         [&] {
@@ -60,7 +49,7 @@ int main(int argc, char** argv) {
             list.doItemsLayout();
             QApplication::processEvents();
         },
-        [&] { list.setDirectory(empty.path()); });
+        [&] { list.setDirectory(empty.path()); }, &base, &ours);
 
     // What the list holds per entry beyond the name bytes.
     list.setDirectory(empty.path());
@@ -74,6 +63,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < list.count(); ++i) nameBytes += list.name(i).size();
     std::printf("entries %d, heap %.1f bytes per entry beyond the names (%.1f with them)\n", list.count(),
                 double(after - before - nameBytes) / list.count(), double(after - before) / list.count());
-    std::printf("ratio limit 1.5: %s\n", ratio <= 1.5 ? "within" : "OVER");
+    bench::result("file list of " + std::to_string(count) + " files", "<= 1.5 x readdir+sort", bench::ms(base),
+                  bench::ms(ours), ratio, ratio <= 1.5);
     return 0;
 }

@@ -48,22 +48,20 @@ int main(int argc, char** argv) {
     TMainForm form;
     if (chdir(folder.path().c_str()) != 0) return 1;
 
+    double base = 0, ours = 0;
     const double ratio = bench::sideBySide("details table", 5, [&] { readdirAndStat(folder.path()); },
-                                           [&] { form.SetDataToGrid(); });
+                                           [&] { form.SetDataToGrid(); }, {}, &base, &ours);
 
-    // What the table holds per row beyond the names and the shared type names.
+    // What the table holds per row.
     if (chdir(empty.path().c_str()) != 0) return 1;
     form.SetDataToGrid();
     const size_t before = bench::heapInUse();
     if (chdir(folder.path().c_str()) != 0) return 1;
     form.SetDataToGrid();
     const size_t after = bench::heapInUse();
-    size_t nameBytes = 0;
-    const int rows = form.StringGrid1->rowCount() - 1;
-    // a decoded name's own block: the array header and its UTF-16 text
-    for (int r = 1; r <= rows; ++r) nameBytes += 16 + 2 * (form.StringGrid1->cell(2, r).size() + 1);
-    std::printf("rows %d, heap %.1f bytes per row beyond the names (%.1f with them)\n", rows,
-                double(after - before - nameBytes) / rows, double(after - before) / rows);
-    std::printf("ratio limit 1.6: %s\n", ratio <= 1.6 ? "within" : "OVER");
+    std::printf("rows %d, heap %.1f bytes per row\n", form.StringGrid1->rowCount() - 1,
+                double(after - before) / (form.StringGrid1->rowCount() - 1));
+    bench::result("details table rebuild, " + std::to_string(count) + " files of 20 kinds",
+                  "<= 1.3 x readdir+fstatat", bench::ms(base), bench::ms(ours), ratio, ratio <= 1.3);
     return 0;
 }

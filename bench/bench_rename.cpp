@@ -1,7 +1,6 @@
-// Add on 10,000 selected files: the renames the command makes once confirmed (the selected
-// names taken from the file list, the folder opened, the batch), side by side with a plain
-// loop of renameat2(RENAME_NOREPLACE) over the same names in the same folder. The re-read of
-// the list that follows is measured on its own.
+// Add on 10,000 selected files: what the command does once confirmed (the selected names taken
+// from the file list, the folder opened, the batch, the re-read of the list), side by side with
+// a plain loop of renameat2(RENAME_NOREPLACE) over the same names in the same folder.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -64,9 +63,14 @@ int main(int argc, char** argv) {
         reread.push_back(bench::seconds([&] { list.Reread(); }));
         renameBack(folder.path(), names);
     }
-    const double ratio = bench::median(ours) / bench::median(base);
-    std::printf("Add on %d files: baseline %.1f ms, ours %.1f ms, ratio %.2f (limit 1.25: %s)\n", count,
-                bench::median(base) * 1e3, bench::median(ours) * 1e3, ratio, ratio <= 1.25 ? "within" : "OVER");
-    std::printf("re-read after the batch: %.1f ms\n", bench::median(reread) * 1e3);
+    // The batch and its re-read, as one step from confirmation to the list shown again.
+    std::vector<double> whole;
+    for (size_t i = 0; i < ours.size(); ++i) whole.push_back(ours[i] + reread[i]);
+    const double ratio = bench::median(whole) / bench::median(base);
+    std::printf("Add on %d files: baseline %.1f ms, ours %.1f ms (batch %.1f ms, re-read %.1f ms), ratio %.2f\n",
+                count, bench::median(base) * 1e3, bench::median(whole) * 1e3, bench::median(ours) * 1e3,
+                bench::median(reread) * 1e3, ratio);
+    bench::result("Add on " + std::to_string(count) + " files, with the re-read", "<= 1.25 x renameat2 loop",
+                  bench::ms(bench::median(base)), bench::ms(bench::median(whole)), ratio, ratio <= 1.25);
     return 0;
 }

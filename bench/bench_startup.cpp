@@ -1,6 +1,7 @@
 // Start-up in an empty folder to the first paint of the main window, side by side with a
-// minimal Qt Widgets program (a QMainWindow with a list) on the same platform; also the peak
-// memory of each. The parent runs each as a child process in turn.
+// minimal Qt Widgets program (a QMainWindow with a list showing one line of Japanese in the
+// program's face, and the same without the line) on the same platform (run it offscreen and
+// under Xvfb); also the peak memory of each. The parent runs each as a child process in turn.
 #include <QApplication>
 #include <QListWidget>
 #include <QMainWindow>
@@ -16,37 +17,17 @@
 #include <vector>
 
 #include "BenchUtil.h"
+#include "FirstPaint.h"
 #include "os/FileTypes.h"
 #include "ui/Application.h"
 #include "ui/Main.h"
 
 namespace {
 
-// Quits once the window's first frame is painted: the first paint event of any widget in
-// it (a window whose client area is covered by opaque children gets none itself); the quit
-// is queued, so the rest of that frame is painted first.
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !seen_) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->window() == window_) {
-                seen_ = true;
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-private:
-    QWidget* window_;
-    bool seen_ = false;
-};
-
 int runOurs(int argc, char** argv) {
     TApplication app(argc, argv);
     MainForm = new TMainForm;
-    FirstPaint watcher(MainForm);
+    bench::FirstPaint watcher(MainForm);
     MainForm->show();
     app.exec();
     delete MainForm;
@@ -66,7 +47,7 @@ int runBaseline(int argc, char** argv, bool withText) {
         list->setFont(font);
         list->addItem(QString::fromUtf8("拡張子を変更したいﾌｧｲﾙを選択して"));
     }
-    FirstPaint watcher(&window);
+    bench::FirstPaint watcher(&window);
     window.show();
     app.exec();
     return 0;
@@ -108,7 +89,7 @@ int main(int argc, char** argv) {
     bench::Folder empty;
     const int rounds = 11;
     std::vector<double> ours, base, text;
-    long oursRss = 0, baseRss = 0;
+    long oursRss = 0, baseRss = 0, textRss = 0;
     child(self, "--baseline", empty.path());
     child(self, "--ours", empty.path());
     for (int i = 0; i < rounds; ++i) {
@@ -119,15 +100,19 @@ int main(int argc, char** argv) {
         text.push_back(t.seconds);
         ours.push_back(o.seconds);
         baseRss = std::max(baseRss, b.maxRssKiB);
+        textRss = std::max(textRss, t.maxRssKiB);
         oursRss = std::max(oursRss, o.maxRssKiB);
     }
-    const double ratio = bench::median(ours) / bench::median(base);
-    std::printf("start-up to first paint (%s): baseline %.1f ms, ours %.1f ms, ratio %.2f\n",
-                std::getenv("QT_QPA_PLATFORM"), bench::median(base) * 1e3, bench::median(ours) * 1e3, ratio);
-    std::printf("  the baseline with one Japanese line in its list: %.1f ms, ours against it %.2f\n",
-                bench::median(text) * 1e3, bench::median(ours) / bench::median(text));
-    std::printf("peak memory: baseline %.1f MiB, ours %.1f MiB\n", baseRss / 1024.0, oursRss / 1024.0);
-    std::printf("ratio limit 1.3: %s; memory limit 40 MiB: %s\n", ratio <= 1.3 ? "within" : "OVER",
-                oursRss <= 40 * 1024 ? "within" : "OVER");
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const double ratio = bench::median(ours) / bench::median(text);
+    std::printf("start-up to first paint (%s): the baseline %.1f ms, with one Japanese line %.1f ms, ours %.1f ms\n",
+                platform, bench::median(base) * 1e3, bench::median(text) * 1e3, bench::median(ours) * 1e3);
+    std::printf("peak memory: baseline %.1f MiB, with the Japanese line %.1f MiB, ours %.1f MiB\n", baseRss / 1024.0,
+                textRss / 1024.0, oursRss / 1024.0);
+    bench::result(std::string("start-up to first paint, empty folder (") + platform + ")",
+                  "<= 1.2 x Qt window with a Japanese line", bench::ms(bench::median(text)),
+                  bench::ms(bench::median(ours)), ratio, ratio <= 1.2);
+    bench::result(std::string("peak memory at start-up (") + platform + ")", "<= 40 MiB", bench::mib(textRss),
+                  bench::mib(oursRss), double(oursRss) / double(textRss), oursRss <= 40 * 1024);
     return 0;
 }
