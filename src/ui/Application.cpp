@@ -6,12 +6,14 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QTranslator>
 #include <exception>
 
 #include "os/FileTypes.h"
 #include "ui/MessageDlg.h"
+#include "ui/Pictures.h"
 
 namespace {
 
@@ -99,8 +101,10 @@ QIcon programIcon(const QString& programDir) {
         }
         return icon;
     }
+    // The program's own pictures, read in their known formats: adding them by file name would
+    // have every image plug-in loaded to tell what the files are.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/mainicon.xpm"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/mainicon-64.png"), QSize(64, 64));
+    icon.addPixmap(QPixmap::fromImage(loadPicture(QStringLiteral(":/icons/mainicon.xpm"))));
+    icon.addPixmap(QPixmap::fromImage(loadPicture(QStringLiteral(":/icons/mainicon-64.png"))));
     return icon;
 }
