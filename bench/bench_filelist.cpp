@@ -8,7 +8,7 @@
 #include <dirent.h>
 
 #include "BenchUtil.h"
-#include "ui/FileListBox.h"
+#include "ui/controls/FileListBox.h"
 
 namespace {
 

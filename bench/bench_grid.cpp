@@ -12,7 +12,7 @@
 #include "BenchUtil.h"
 #include "os/FileTypes.h"
 #include "ui/Main.h"
-#include "ui/StringGrid.h"
+#include "ui/controls/StringGrid.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "BenchUtil.h"
 #include "FirstPaint.h"
 #include "ui/Application.h"
-#include "ui/DirectoryListBox.h"
 #include "ui/Main.h"
+#include "ui/controls/DirectoryListBox.h"
 
 namespace {
 

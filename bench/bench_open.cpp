@@ -14,10 +14,10 @@
 
 #include "BenchUtil.h"
 #include "os/FileTypes.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
 #include "ui/Main.h"
-#include "ui/SharedReading.h"
+#include "ui/controls/DirectoryListBox.h"
+#include "ui/controls/DriveComboBox.h"
+#include "ui/controls/SharedReading.h"
 
 namespace {
 

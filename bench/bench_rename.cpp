@@ -13,7 +13,7 @@
 #include "BenchUtil.h"
 #include "core/BatchRun.h"
 #include "os/Folder.h"
-#include "ui/FileListBox.h"
+#include "ui/controls/FileListBox.h"
 
 namespace {
 

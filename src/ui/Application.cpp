@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -12,8 +11,8 @@
 #include <exception>
 
 #include "os/FileTypes.h"
-#include "ui/MessageDlg.h"
-#include "ui/Pictures.h"
+#include "ui/controls/MessageDlg.h"
+#include "ui/controls/Pictures.h"
 
 namespace {
 
@@ -71,18 +70,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
         ShowErrorBox(QString());
     }
     return true;
-}
-
-void reportErrors(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowErrorBox(QString::fromUtf8(error.what()));
-    }
-}
-
-QString TApplication::title() {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
 QIcon programIcon(const QString& programDir) {

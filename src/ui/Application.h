@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <functional>
 
 // Tooltips: shown after the pointer has rested this long, taken away after the second.
 inline constexpr int TooltipDelayMs = 500;
@@ -16,15 +15,7 @@ public:
     TApplication(int& argc, char** argv);
 
     bool notify(QObject* receiver, QEvent* event) override;
-
-    // The application's title: the program's file name without its folder.
-    static QString title();
 };
-
-// Runs an event handler of ours; an error it raises is shown in the error box here and the
-// handler ends. Qt's own code is built without exception support, so an error must never
-// unwind through it: every entry from Qt into our handlers goes through this.
-void reportErrors(const std::function<void()>& handler);
 
 // The program's icon: the hicolor theme's icon named after the program's id where the
 // program runs from its install (programDir/../share/icons/hicolor holds it), else the

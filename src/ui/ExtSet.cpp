@@ -7,8 +7,8 @@
 #include <QScreen>
 
 #include "core/Texts.h"
-#include "ui/BitBtn.h"
-#include "ui/Fonts.h"
+#include "ui/controls/BitBtn.h"
+#include "ui/controls/Fonts.h"
 
 namespace {
 

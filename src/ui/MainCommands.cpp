@@ -10,10 +10,10 @@
 #include "core/Texts.h"
 #include "os/Folder.h"
 #include "os/NameCodec.h"
-#include "ui/DirectoryListBox.h"
 #include "ui/ExtSet.h"
-#include "ui/FileListBox.h"
-#include "ui/MessageDlg.h"
+#include "ui/controls/DirectoryListBox.h"
+#include "ui/controls/FileListBox.h"
+#include "ui/controls/MessageDlg.h"
 
 namespace {
 

@@ -23,8 +23,8 @@
 #include "os/LocalTime.h"
 #include "os/NameCodec.h"
 #include "ui/MainGrid.h"
-#include "ui/SharedReading.h"
-#include "ui/StringGrid.h"
+#include "ui/controls/SharedReading.h"
+#include "ui/controls/StringGrid.h"
 
 std::vector<IconBitmap> IconBitmaps(1001);
 int IconCount = 0;

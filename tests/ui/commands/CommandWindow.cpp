@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "core/Texts.h"
-#include "ui/BitBtn.h"
-#include "ui/FileListBox.h"
+#include "ui/controls/BitBtn.h"
+#include "ui/controls/FileListBox.h"
 
 CommandWindow::CommandWindow(const std::string& folder) {
     if (::chdir(folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder;

@@ -12,10 +12,10 @@
 #include "ModalDriver.h"
 #include "TempDir.h"
 #include "core/Texts.h"
-#include "ui/Application.h"
-#include "ui/BitBtn.h"
 #include "ui/ExtSet.h"
-#include "ui/FileListBox.h"
+#include "ui/controls/BitBtn.h"
+#include "ui/controls/FileListBox.h"
+#include "ui/controls/MessageDlg.h"
 
 namespace {
 
@@ -485,7 +485,7 @@ TEST(Commands, FolderGoneEveryFileReported) {
     EXPECT_EQ(seen[3].title, QString::fromUtf8(texts::ErrorTitle));
     EXPECT_EQ(seen[3].text, failureText(scene.shownPath("b.txt")));
     // Reading the list again fails too: the error box, then the window goes on.
-    EXPECT_EQ(seen[4].title, TApplication::title());
+    EXPECT_EQ(seen[4].title, applicationTitle());
     EXPECT_EQ(seen[4].text, QString::fromUtf8(texts::ErrFileNotFound) + ".");
     EXPECT_EQ(namesIn(movedTo), (Names{"a.txt", "b.txt"}));
 }

@@ -11,9 +11,9 @@
 #include "CommandWindow.h"
 #include "ModalDriver.h"
 #include "core/Texts.h"
-#include "ui/BitBtn.h"
 #include "ui/ExtSet.h"
-#include "ui/Fonts.h"
+#include "ui/controls/BitBtn.h"
+#include "ui/controls/Fonts.h"
 
 namespace {
 

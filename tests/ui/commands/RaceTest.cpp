@@ -13,7 +13,7 @@
 #include "ModalDriver.h"
 #include "TempDir.h"
 #include "core/Texts.h"
-#include "ui/FileListBox.h"
+#include "ui/controls/FileListBox.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "TempDir.h"
 #include "TimeZone.h"
 #include "core/Texts.h"
-#include "ui/FileListBox.h"
 #include "ui/Main.h"
 #include "ui/MainGrid.h"
-#include "ui/StringGrid.h"
+#include "ui/controls/FileListBox.h"
+#include "ui/controls/StringGrid.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "DeadMount.h"
 #include "MountNamespace.h"
 #include "TempDir.h"
-#include "ui/DriveComboBox.h"
 #include "ui/Main.h"
+#include "ui/controls/DriveComboBox.h"
 
 namespace {
 

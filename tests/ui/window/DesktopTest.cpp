@@ -14,9 +14,9 @@
 
 #include "WindowFixture.h"
 #include "ui/Application.h"
-#include "ui/BitBtn.h"
-#include "ui/Edit.h"
 #include "ui/ExtSet.h"
+#include "ui/controls/BitBtn.h"
+#include "ui/controls/Edit.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include "ModalDriver.h"
 #include "WindowFixture.h"
 #include "core/Texts.h"
-#include "ui/BitBtn.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
-#include "ui/Edit.h"
-#include "ui/FileListBox.h"
-#include "ui/StringGrid.h"
+#include "ui/controls/BitBtn.h"
+#include "ui/controls/DirectoryListBox.h"
+#include "ui/controls/DriveComboBox.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/FileListBox.h"
+#include "ui/controls/StringGrid.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "WindowFixture.h"
 #include "core/AppError.h"
 #include "os/CurrentDir.h"
-#include "ui/Application.h"
-#include "ui/BitBtn.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
-#include "ui/Edit.h"
-#include "ui/FileListBox.h"
-#include "ui/StringGrid.h"
+#include "ui/controls/BitBtn.h"
+#include "ui/controls/DirectoryListBox.h"
+#include "ui/controls/DriveComboBox.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/FileListBox.h"
+#include "ui/controls/MessageDlg.h"
+#include "ui/controls/StringGrid.h"
 
 namespace {
 
@@ -385,7 +385,7 @@ TEST_F(ErrorBox, TextFollowsThePeriodRule) {
         reportErrors([&] { throw AppError(c.message); });
         ASSERT_EQ(driver.seen().size(), 1u);
         EXPECT_TRUE(driver.seen()[0].answered);
-        EXPECT_EQ(driver.seen()[0].title, TApplication::title());
+        EXPECT_EQ(driver.seen()[0].title, applicationTitle());
         EXPECT_EQ(driver.seen()[0].text, QString::fromUtf8(c.shown));
         EXPECT_TRUE(iconShown);
         EXPECT_EQ(buttons, 1);
@@ -408,7 +408,7 @@ TEST_F(ErrorBox, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
     form->Edit1->setText("*.txt");
     QTest::keyClick(form->Edit1, Qt::Key_Return);
     ASSERT_EQ(driver.seen().size(), 1u);
-    EXPECT_EQ(driver.seen()[0].title, TApplication::title());
+    EXPECT_EQ(driver.seen()[0].title, applicationTitle());
     EXPECT_EQ(driver.seen()[0].text, QString::fromUtf8("ﾌｧｲﾙが見つかりません."));
     // The list kept its entry, the new mask is in force all the same, and input goes on.
     EXPECT_EQ(form->FileListBox1->count(), 1);
@@ -419,7 +419,7 @@ TEST_F(ErrorBox, AnErrorInAHandlerIsShownAndTheLoopGoesOn) {
 }
 
 TEST(Application, TitleIsTheProgramsFileName) {
-    EXPECT_EQ(TApplication::title(), "test_window");
+    EXPECT_EQ(applicationTitle(), "test_window");
 }
 
 } // namespace

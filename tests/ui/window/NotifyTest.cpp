@@ -9,7 +9,7 @@
 
 #include "ModalDriver.h"
 #include "core/AppError.h"
-#include "ui/Application.h"
+#include "ui/controls/MessageDlg.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST(ApplicationNotify, AnErrorThatEscapesAHandlerIsShownAndTheLoopGoesOn) {
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&thrower, &event);
         ASSERT_EQ(driver.seen().size(), 1u);
-        EXPECT_EQ(driver.seen()[0].title, TApplication::title());
+        EXPECT_EQ(driver.seen()[0].title, applicationTitle());
         EXPECT_EQ(driver.seen()[0].text, "abc.");
     }
 

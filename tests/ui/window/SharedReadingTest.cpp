@@ -14,11 +14,11 @@
 #include "WindowFixture.h"
 #include "os/Syscalls.h"
 #include "os/Volumes.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
-#include "ui/FileListBox.h"
-#include "ui/SharedReading.h"
-#include "ui/StringGrid.h"
+#include "ui/controls/DirectoryListBox.h"
+#include "ui/controls/DriveComboBox.h"
+#include "ui/controls/FileListBox.h"
+#include "ui/controls/SharedReading.h"
+#include "ui/controls/StringGrid.h"
 
 namespace {
 

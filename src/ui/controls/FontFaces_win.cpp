@@ -1,4 +1,4 @@
-#include "ui/FontFaces.h"
+#include "ui/controls/FontFaces.h"
 
 // The faces every Japanese Windows has: MS Gothic for the even-width system face, MS PGothic
 // for its proportional sister.

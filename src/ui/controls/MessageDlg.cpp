@@ -1,7 +1,8 @@
-#include "ui/MessageDlg.h"
+#include "ui/controls/MessageDlg.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,11 +14,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "core/ErrorText.h"
 #include "core/Texts.h"
-#include "ui/Application.h"
-#include "ui/Fonts.h"
+#include "ui/controls/Fonts.h"
 
 namespace {
 
@@ -183,6 +184,18 @@ int MessageDlg(const QString& text, MsgKind kind, bool withCancel) {
 
 void ShowErrorBox(const QString& text) {
     const std::string shown = core::withPeriod(text.toUtf8().toStdString());
-    runBox(TApplication::title(), QStyle::SP_MessageBoxCritical, QString::fromStdString(shown),
+    runBox(applicationTitle(), QStyle::SP_MessageBoxCritical, QString::fromStdString(shown),
            false);
+}
+
+void reportErrors(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowErrorBox(QString::fromUtf8(error.what()));
+    }
+}
+
+QString applicationTitle() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }

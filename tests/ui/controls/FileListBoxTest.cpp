@@ -16,7 +16,7 @@
 
 #include "TempDir.h"
 #include "core/AppError.h"
-#include "ui/FileListBox.h"
+#include "ui/controls/FileListBox.h"
 
 namespace {
 

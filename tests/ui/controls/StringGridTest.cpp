@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/StringGrid.h"
+#include "ui/controls/StringGrid.h"
 
 namespace {
 

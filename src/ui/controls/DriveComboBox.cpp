@@ -1,4 +1,4 @@
-#include "ui/DriveComboBox.h"
+#include "ui/controls/DriveComboBox.h"
 
 #include <QIcon>
 #include <QScopedValueRollback>
@@ -6,10 +6,10 @@
 
 #include "os/CurrentDir.h"
 #include "os/NameCodec.h"
-#include "ui/Application.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/Pictures.h"
-#include "ui/SharedReading.h"
+#include "ui/controls/DirectoryListBox.h"
+#include "ui/controls/MessageDlg.h"
+#include "ui/controls/Pictures.h"
+#include "ui/controls/SharedReading.h"
 
 namespace {
 

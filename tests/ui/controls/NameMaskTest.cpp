@@ -5,7 +5,7 @@
 #include <QString>
 #include <string>
 
-#include "ui/NameMask.h"
+#include "ui/controls/NameMask.h"
 
 namespace {
 

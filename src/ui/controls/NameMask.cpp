@@ -1,4 +1,4 @@
-#include "ui/NameMask.h"
+#include "ui/controls/NameMask.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "ui/StringGrid.h"
+#include "ui/controls/StringGrid.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "ui/Edit.h"
+#include "ui/controls/Edit.h"
 
 #include <QKeyEvent>
 

@@ -1,4 +1,4 @@
-#include "ui/FontFaces.h"
+#include "ui/controls/FontFaces.h"
 
 // The IPA faces (fonts-ipafont-gothic).
 QString systemFace() {

@@ -10,7 +10,7 @@
 
 #include "ModalDriver.h"
 #include "core/Texts.h"
-#include "ui/MessageDlg.h"
+#include "ui/controls/MessageDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ui/DirectoryListBox.h"
+#include "ui/controls/DirectoryListBox.h"
 
 #include <QAbstractListModel>
 #include <QIcon>
@@ -10,10 +10,10 @@
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/NameCodec.h"
-#include "ui/Application.h"
-#include "ui/FileListBox.h"
-#include "ui/Pictures.h"
-#include "ui/SharedReading.h"
+#include "ui/controls/FileListBox.h"
+#include "ui/controls/MessageDlg.h"
+#include "ui/controls/Pictures.h"
+#include "ui/controls/SharedReading.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "TempDir.h"
 #include "core/AppError.h"
 #include "os/Volumes.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/DriveComboBox.h"
-#include "ui/FileListBox.h"
+#include "ui/controls/DirectoryListBox.h"
+#include "ui/controls/DriveComboBox.h"
+#include "ui/controls/FileListBox.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ui/BitBtn.h"
+#include "ui/controls/BitBtn.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QStyleOptionButton>
 
-#include "ui/Pictures.h"
+#include "ui/controls/Pictures.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/SharedReading.h"
+#include "ui/controls/SharedReading.h"
 
 #include <memory>
 

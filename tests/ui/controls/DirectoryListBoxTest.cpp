@@ -11,8 +11,8 @@
 
 #include "TempDir.h"
 #include "core/AppError.h"
-#include "ui/DirectoryListBox.h"
-#include "ui/FileListBox.h"
+#include "ui/controls/DirectoryListBox.h"
+#include "ui/controls/FileListBox.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/FileListBox.h"
+#include "ui/controls/FileListBox.h"
 
 #include <QAbstractListModel>
 #include <QCollator>
@@ -15,8 +15,8 @@
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/NameCodec.h"
-#include "ui/NameMask.h"
-#include "ui/SharedReading.h"
+#include "ui/controls/NameMask.h"
+#include "ui/controls/SharedReading.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ui/Fonts.h"
+#include "ui/controls/Fonts.h"
 
-#include "ui/FontFaces.h"
+#include "ui/controls/FontFaces.h"
 
 namespace {
 
