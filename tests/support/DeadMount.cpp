@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,17 +27,23 @@ std::string DeadMount::mount() {
     if (::access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
     if (::access(server_.c_str(), X_OK) != 0) return "no blockfs helper at " + server_;
     int out[2];
-    if (::pipe(out) != 0) return std::string("pipe: ") + std::strerror(errno);
-    pid_ = ::fork();
-    if (pid_ < 0) return std::string("fork: ") + std::strerror(errno);
-    if (pid_ == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execl(server_.c_str(), server_.c_str(), mountPoint_.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    if (::pipe2(out, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
+    // Spawned, not forked: a fork write-protects every page of this (large, sanitized) test
+    // process, and the faults that follow until each page is written again slow the next
+    // window by tens of milliseconds, which would be counted against the dead share.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    std::string server = server_, mountPoint = mountPoint_;
+    char* argv[] = {server.data(), mountPoint.data(), nullptr};
+    const int spawned = ::posix_spawn(&pid_, server_.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
+    if (spawned != 0) {
+        pid_ = -1;
+        ::close(out[0]);
+        return std::string("posix_spawn: ") + std::strerror(spawned);
+    }
     std::string said;
     pollfd p{out[0], POLLIN, 0};
     char buf[64];

@@ -7,12 +7,15 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "DeadMount.h"
 #include "MountNamespace.h"
@@ -54,6 +57,48 @@ qint64 timeToWindow(QStringList& drives) {
     return elapsed;
 }
 
+// The window made in the current directory with the dead share mounted at mountPoint, timed
+// as timeToWindow does. Should anything touch the share, it would wait for ever: past the
+// limit the server is ended, which fails the waiting request, so that the test can end and
+// report; timedOut tells. -1 when the share could not be mounted, and whyNot says why.
+qint64 timeToWindowBeside(const std::string& server, const std::string& mountPoint, QStringList& drives,
+                          bool& timedOut, std::string& whyNot) {
+    DeadMount dead(server, mountPoint);
+    whyNot = dead.mount();
+    if (!whyNot.empty()) return -1;
+    constexpr auto kLimit = std::chrono::seconds(20);
+    std::mutex mutex;
+    std::condition_variable shown;
+    bool done = false;
+    timedOut = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!shown.wait_for(lock, kLimit, [&] { return done; })) {
+            timedOut = true;
+            dead.kill();
+        }
+    });
+    const qint64 elapsed = timeToWindow(drives);
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    shown.notify_one();
+    watchdog.join();
+    return elapsed;
+}
+
+qint64 median(std::vector<qint64> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+std::string joined(const std::vector<qint64>& times) {
+    std::string text;
+    for (const qint64 t : times) text += (text.empty() ? "" : "/") + std::to_string(t);
+    return text;
+}
+
 TEST(DeadMount, WindowComesUpAsFastAsWithoutTheDeadShare) {
     const std::string server = BLOCKFS_PATH;
     if (server.empty()) GTEST_SKIP() << "no dead share on this machine: built without libfuse3 (libfuse3-dev)";
@@ -69,39 +114,25 @@ TEST(DeadMount, WindowComesUpAsFastAsWithoutTheDeadShare) {
 
     QStringList drives;
     timeToWindow(drives);  // the first window of the process pays for fonts and icons
-    const qint64 without = timeToWindow(drives);
-
-    DeadMount dead(server, dir / "share");
-    const std::string whyNot = dead.mount();
-    if (!whyNot.empty()) GTEST_SKIP() << "no dead share on this machine: " << whyNot;
-
-    // Should anything touch the share, it would wait for ever: past the limit the server
-    // is ended, which fails the waiting request, so that the test can end and report.
-    constexpr auto kLimit = std::chrono::seconds(20);
-    std::mutex mutex;
-    std::condition_variable shown;
-    bool done = false, timedOut = false;
-    std::thread watchdog([&] {
-        std::unique_lock lock(mutex);
-        if (!shown.wait_for(lock, kLimit, [&] { return done; })) {
-            timedOut = true;
-            dead.kill();
-        }
-    });
-    const qint64 with = timeToWindow(drives);
-    {
-        std::lock_guard lock(mutex);
-        done = true;
+    // Rounds in turn, in the same folder: the share mounted for one window, then gone again,
+    // so that a change in the machine's load falls on both sides alike.
+    std::vector<qint64> without, with;
+    for (int round = 0; round < 3; ++round) {
+        without.push_back(timeToWindow(drives));
+        bool timedOut = false;
+        std::string whyNot;
+        with.push_back(timeToWindowBeside(server, dir / "share", drives, timedOut, whyNot));
+        if (!whyNot.empty() && round == 0) GTEST_SKIP() << "no dead share on this machine: " << whyNot;
+        ASSERT_EQ("", whyNot) << "the dead share did not mount again";
+        ASSERT_FALSE(timedOut) << "the window waited on the dead share";
+        // The share is in the drive list all the same, built without touching it.
+        EXPECT_TRUE(drives.contains(QString::fromStdString(dir / "share") + " deadhost:/share"))
+            << drives.join(", ").toStdString();
     }
-    shown.notify_one();
-    watchdog.join();
 
-    std::printf("[ dead share ] time to window: %lld ms without, %lld ms with the dead share\n",
-                static_cast<long long>(without), static_cast<long long>(with));
-    EXPECT_FALSE(timedOut) << "the window waited on the dead share";
-    EXPECT_LT(with, 3 * without + 1000) << "the dead share slowed the start";
-    // The share is in the drive list all the same, built without touching it.
-    EXPECT_TRUE(drives.contains(QString::fromStdString(dir / "share") + " deadhost:/share")) << drives.join(", ").toStdString();
+    std::printf("[ dead share ] time to window: %s ms without, %s ms with the dead share\n",
+                joined(without).c_str(), joined(with).c_str());
+    EXPECT_LT(median(with), 3 * median(without) + 1000) << "the dead share slowed the start";
 }
 
 } // namespace
