@@ -92,6 +92,6 @@ QIcon programIcon(const QString& programDir) {
     // have every image plug-in loaded to tell what the files are.
     QIcon icon;
     icon.addPixmap(QPixmap::fromImage(loadPicture(QStringLiteral(":/icons/mainicon.xpm"))));
-    icon.addPixmap(QPixmap::fromImage(loadPicture(QStringLiteral(":/icons/mainicon-64.png"))));
+    icon.addPixmap(QPixmap::fromImage(loadPicture(QStringLiteral(":/icons/mainicon-64.rgba"))));
     return icon;
 }

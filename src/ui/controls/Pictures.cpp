@@ -2,7 +2,9 @@
 
 #include <QImageReader>
 #include <QPixmap>
+#include <QResource>
 #include <QStringView>
+#include <cmath>
 
 // The pictures are XPM, which is C: they are compiled in, each under its own name.
 namespace xpm {
@@ -43,6 +45,15 @@ const Compiled compiled[] = {
 QImage loadPicture(const QString& path) {
     for (const Compiled& picture : compiled)
         if (picture.path == path) return QImage(picture.data);
+    if (path.endsWith(u".rgba")) {
+        QResource resource(path);
+        const QByteArray bytes = resource.uncompressedData();
+        const int side = static_cast<int>(std::lround(std::sqrt(bytes.size() / 4.0)));
+        if (side == 0 || qsizetype(side) * side * 4 != bytes.size()) return QImage();
+        return QImage(reinterpret_cast<const uchar*>(bytes.constData()), side, side, side * 4,
+                      QImage::Format_RGBA8888)
+            .copy();
+    }
     const qsizetype dot = path.lastIndexOf(u'.');
     QImageReader reader(path, dot < 0 ? QByteArray() : path.mid(dot + 1).toLatin1());
     reader.setAutoDetectImageFormat(false);

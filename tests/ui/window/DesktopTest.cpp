@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QPixmap>
 #include <QSet>
 #include <QTest>
 #include <filesystem>
@@ -64,6 +65,9 @@ TEST(ProgramIcon, InstalledIconWhereInstalledElseTheLinkedPictures) {
         const QPixmap twice = icon.pixmap(QSize(32, 32), 2.0);
         EXPECT_EQ(twice.size(), QSize(64, 64));
         EXPECT_EQ(twice.devicePixelRatio(), 2.0);
+        // ... and that picture is the drawing of the installed 64-pixel icon, pixel for pixel.
+        const QImage large = QPixmap::fromImage(QImage(source.arg(64))).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(twice.toImage().convertToFormat(QImage::Format_ARGB32) == large);
     }
 }
 
