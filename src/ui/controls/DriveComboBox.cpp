@@ -33,7 +33,10 @@ QIcon iconOf(os::VolumeKind kind) {
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
-    setIconSize(QSize(16, 16));
+    // The drive pictures are 16 pixels, the size most styles give small icons already. Set only
+    // where the style differs: setting it makes the drop-down list at once, which is otherwise
+    // made on its first use.
+    if (iconSize() != QSize(16, 16)) setIconSize(QSize(16, 16));
     // Every change of the selected entry, by mouse or keyboard, chooses that drive; the
     // changes made while the list is built or first selected are not choices.
     connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
