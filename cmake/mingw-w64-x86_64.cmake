@@ -21,11 +21,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # ctest runs each test program through Wine, in a Wine prefix of this build folder, with
-# Wine's own diagnostics and its Mono and Gecko installers off. Debian's wine64 package
-# keeps the loader outside PATH.
+# Wine's own diagnostics and its Mono and Gecko installers off, and its menu builder off too:
+# that one writes menu, desktop-entry and MIME folders into the user's home. Debian's wine64
+# package keeps the loader outside PATH.
 find_program(WINE_LOADER NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(WINE_LOADER)
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml="
+        env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe="
         ${WINE_LOADER})
 endif()
