@@ -7,11 +7,13 @@
 #include <QStyledItemDelegate>
 
 #include "core/AppError.h"
+#include "core/NameRules.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/NameCodec.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/MessageDlg.h"
+#include "ui/controls/NameOrder.h"
 #include "ui/controls/Pictures.h"
 #include "ui/controls/SharedReading.h"
 
@@ -152,9 +154,7 @@ void TDirectoryListBox::openLine(int line) {
 std::string TDirectoryListBox::lineTarget(int line) const {
     if (line <= 0) return "/";
     if (line <= currentLine_) return folderPath_.substr(0, pathEnds_[static_cast<size_t>(line - 1)]);
-    std::string target = folderPath_;
-    if (target.empty() || target.back() != '/') target += '/';
-    return target + model_->line(line).name;
+    return core::folderPrefix(folderPath_) + model_->line(line).name;
 }
 
 void TDirectoryListBox::initFromCurrentDir() {
@@ -221,7 +221,7 @@ void TDirectoryListBox::rebuildLines() {
         subfolders.clear();
     }
     const std::vector<std::string_view> bytes(subfolders.begin(), subfolders.end());
-    const std::vector<std::uint32_t> order = TFileListBox::sortOrder(bytes);
+    const std::vector<std::uint32_t> order = nameOrder(bytes);
     lines.reserve(lines.size() + subfolders.size());
     for (std::uint32_t i : order) {
         QString text = os::decodeName(subfolders[i]);

@@ -1,21 +1,16 @@
 #include "ui/controls/FileListBox.h"
 
 #include <QAbstractListModel>
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
-#include <algorithm>
-#include <climits>
-#include <numeric>
 
 #include "core/AppError.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/NameCodec.h"
 #include "ui/controls/NameMask.h"
+#include "ui/controls/NameOrder.h"
 #include "ui/controls/SharedReading.h"
 
 namespace {
@@ -38,23 +33,6 @@ public:
         return size;
     }
 };
-
-// Whether a name's sort key under the C locale differs from its bytes.
-bool needsFolding(std::string_view bytes) {
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
-        return static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z');
-    });
-}
-
-// A name with its letter case folded, as UTF-8; ASCII names are folded byte by byte.
-std::string foldedKey(const QString& text, std::string_view bytes) {
-    std::string key(bytes);
-    for (char& c : key) {
-        if (static_cast<unsigned char>(c) >= 0x80) return text.toCaseFolded().toStdString();
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
-}
 
 } // namespace
 
@@ -192,44 +170,6 @@ const std::vector<char>& TFileListBox::selectionFlags() const {
     return selFlags_;
 }
 
-std::vector<std::uint32_t> TFileListBox::sortOrder(const std::vector<std::string_view>& bytes) {
-    std::vector<std::uint32_t> order(bytes.size());
-    std::iota(order.begin(), order.end(), 0u);
-    const QLocale locale = QLocale::system();
-    if (locale.language() == QLocale::C) {
-        // The C locale's sort keys are the bare text whatever the case setting; its
-        // collation is the code order, here with case folded into keys of our own. A name
-        // without capitals or other than ASCII characters is its own key; the others' keys
-        // are kept aside, so a large folder of such names needs no key per name.
-        constexpr std::uint32_t None = UINT32_MAX;
-        std::vector<std::uint32_t> keyOf(bytes.size(), None);
-        std::vector<std::string> folded;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (!needsFolding(bytes[i])) continue;
-            keyOf[i] = static_cast<std::uint32_t>(folded.size());
-            folded.push_back(foldedKey(os::decodeName(std::string(bytes[i])), bytes[i]));
-        }
-        const auto key = [&](std::uint32_t i) -> std::string_view {
-            return keyOf[i] == None ? bytes[i] : std::string_view(folded[keyOf[i]]);
-        };
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            const int c = key(a).compare(key(b));
-            return c != 0 ? c < 0 : bytes[a] < bytes[b];
-        });
-        return order;
-    }
-    QCollator collator{locale};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(bytes.size());
-    for (const std::string_view name : bytes) keys.push_back(collator.sortKey(os::decodeName(std::string(name))));
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = keys[a].compare(keys[b]);
-        return c != 0 ? c < 0 : bytes[a] < bytes[b];
-    });
-    return order;
-}
-
 void TFileListBox::list() {
     if (const core::SysError err = os::setCurrentDir(directory_)) throw systemError(err);
     ++listings_;
@@ -263,7 +203,7 @@ void TFileListBox::list() {
         copies.push_back(matches);
     }
 
-    const std::vector<std::uint32_t> order = sortOrder(names);
+    const std::vector<std::uint32_t> order = nameOrder(names);
     names.clear();  // our own names move out below
     size_t total = 0;
     for (std::uint32_t n : copies) total += n;

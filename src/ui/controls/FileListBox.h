@@ -43,11 +43,6 @@ public:
     // Listings run since creation (for tests).
     int listings() const { return listings_; }
 
-    // The order in which the lists show names: ascending by the user's collation with letter
-    // case ignored, names of equal text by their bytes; the result holds indexes into bytes.
-    // Names are decoded only where the order needs their text.
-    static std::vector<std::uint32_t> sortOrder(const std::vector<std::string_view>& bytes);
-
 protected:
     // Shift with a click or an arrow key selects the run from the entry clicked last in
     // place of the selection; with Ctrl as well it adds the run.

@@ -17,6 +17,7 @@
 #include "TempDir.h"
 #include "core/AppError.h"
 #include "ui/controls/FileListBox.h"
+#include "ui/controls/NameOrder.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST(SortOrder, EqualTextsGoByTheirBytes) {
     const std::vector<std::string> names = {"b.txt", "a.TXT", "a.Txt", "A.txt", "A.TXT", "B.TXT"};
     const std::vector<std::string_view> bytes(names.begin(), names.end());
     Names sorted;
-    for (std::uint32_t i : TFileListBox::sortOrder(bytes)) sorted.push_back(names[i]);
+    for (std::uint32_t i : nameOrder(bytes)) sorted.push_back(names[i]);
     EXPECT_EQ(sorted, (Names{"A.TXT", "A.txt", "a.TXT", "a.Txt", "B.TXT", "b.txt"}));
 }
 
