@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     // Two volumes of our own: the big folder and the empty one.
     if (chdir(empty.path().c_str()) != 0) return 1;
     TMainForm form;
+    int rebuilt = 0;  // rebuilds of the details table
+    QObject::connect(&form, &TMainForm::gridRebuilding, [&rebuilt] { ++rebuilt; });
     form.DriveComboBox1->setVolumes({{big.path(), os::VolumeKind::Fixed, "[big]"},
                                      {empty.path(), os::VolumeKind::Fixed, "[empty]"}});
     form.show();
@@ -70,12 +72,12 @@ int main(int argc, char** argv) {
     open();
     const int perOpen = SharedReading::readings() - readings;
     back();
-    const int rebuilds = form.gridRebuilds();
+    const int rebuilds = rebuilt;
     const int readingsBefore = SharedReading::readings();
     form.DriveComboBox1->selectDrive(0);
     QApplication::processEvents();
     std::printf("readings of the folder: %d per opening, %d per drive choice (%d table rebuilds)\n", perOpen,
-                SharedReading::readings() - readingsBefore, form.gridRebuilds() - rebuilds);
+                SharedReading::readings() - readingsBefore, rebuilt - rebuilds);
     form.DriveComboBox1->selectDrive(1);
     QApplication::processEvents();
 

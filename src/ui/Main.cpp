@@ -17,6 +17,7 @@
 #include "os/CurrentDir.h"
 #include "os/NameCodec.h"
 #include "ui/Application.h"
+#include "ui/MimeFileKinds.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
@@ -44,7 +45,7 @@ QString text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// Runs one step of start-up; an error it raises goes to the error box and start-up goes on.
+// A panel in the button colour with a one-pixel bevel, raised or sunken.
 QFrame* makePanel(QWidget* parent, QFrame::Shadow bevel) {
     auto* panel = new QFrame(parent);
     panel->setFrameStyle(QFrame::Panel | bevel);
@@ -77,9 +78,8 @@ TBitBtn* makeButton(QWidget* parent, const char* caption, const char* glyph, con
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
-    if (!MainForm) MainForm = this;
-
+TMainForm::TMainForm(std::unique_ptr<FileKindSource> kinds, QWidget* parent)
+    : QWidget(parent), kinds_(kinds ? std::move(kinds) : std::make_unique<MimeFileKinds>()) {
     setWindowTitle(text(texts::MainCaption));
     setFont(pGothicFont());
     setBackgroundRole(QPalette::Button);
@@ -151,9 +151,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent) {
     reportErrors([this] { FormCreate(); });
 }
 
-TMainForm::~TMainForm() {
-    if (MainForm == this) MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 void TMainForm::setVisible(bool visible) {
     if (visible && !shownOnce_) {
@@ -250,8 +248,8 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (!closed_) {
         closed_ = true;
-        ++formCloseRuns_;
         FormClose();
+        emit formClosed();
     }
     event->accept();
 }

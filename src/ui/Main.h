@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "ui/FileKindSource.h"
+
 class QFrame;
 class QLabel;
-class QPixmap;
 class QRect;
 class TBitBtn;
 class TDirectoryListBox;
@@ -16,22 +17,23 @@ class TDriveComboBox;
 class TFileListBox;
 class TStringGrid;
 class TEdit;
+namespace core {
+enum class Command;
+}
 
 // The details table's icon store: slot r holds the bitmap shown in row r. Rows that show the
 // same icon share one bitmap, so what is held follows the number of distinct icons.
-using IconBitmap = std::shared_ptr<const QPixmap>;
 extern std::vector<IconBitmap> IconBitmaps;
 // Bitmaps made since the main window was created, over all rebuilds.
 extern int IconCount;
-
-// The type name of a file judged by its name alone.
-QString GetFileTypeName(const QString& fileName);
 
 // The main window.
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    // kinds: where the details table gets type names and icons; null for the MIME database
+    // and the icon theme.
+    explicit TMainForm(std::unique_ptr<FileKindSource> kinds = nullptr, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     QFrame* Panel1 = nullptr;
@@ -62,14 +64,17 @@ public:
     void SetDataToGrid();
     void FormClose();
     void ChangeBitBtnClick();
-
-    // Rebuilds of the details table since the window was created (for tests).
-    int gridRebuilds() const { return gridRebuilds_; }
-    // Runs of FormClose by the close sequence (for tests).
-    int formCloseRuns() const { return formCloseRuns_; }
+    // The type name of a file judged by its name alone.
+    QString GetFileTypeName(const QString& fileName);
 
     // The first showing brings up the browser and centres the window before it is visible.
     void setVisible(bool visible) override;
+
+signals:
+    // The details table is being rebuilt from the current directory.
+    void gridRebuilding();
+    // The close handler has run: the icon bitmaps are released.
+    void formClosed();
 
 protected:
     bool event(QEvent* event) override;
@@ -82,7 +87,7 @@ private:
     void layoutPanels();
     void firstShowing();
     void settleFrame();
-    void runCommand(bool change);
+    void runCommand(core::Command command);
 
     bool shownOnce_ = false;
     // Where a window manager frames the window only once it is mapped, the size and place
@@ -91,8 +96,7 @@ private:
     QMargins frameUsed_;  // the frame counted at the first showing
     QPoint centredAt_;    // the frame's top-left given then
     bool closed_ = false;
-    int formCloseRuns_ = 0;
-    int gridRebuilds_ = 0;
+    std::unique_ptr<FileKindSource> kinds_;
 };
 
 // The one main window, set during start-up.

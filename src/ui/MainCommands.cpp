@@ -37,27 +37,28 @@ QString displayPath(const std::string& path) {
 } // namespace
 
 void TMainForm::AddBitBtnClick() {
-    runCommand(false);
+    runCommand(core::Command::Add);
 }
 
 void TMainForm::ChangeBitBtnClick() {
-    runCommand(true);
+    runCommand(core::Command::Change);
 }
 
-void TMainForm::runCommand(bool change) {
+void TMainForm::runCommand(core::Command command) {
     if (FileListBox1->selCount() == 0) {
         MessageDlg(QString::fromUtf8(texts::NoSelection), MsgKind::Warning, false);
         return;
     }
 
-    auto* extForm = new TExtForm(this);
-    extForm->exec();
-    const int tag = extForm->Tag;
-    const QString typed = extForm->ExtEdit->text();
-    delete extForm;
-    if (tag != 1) return;
+    QString typed;
+    {
+        TExtForm extForm(this);  // for the span of this command only
+        extForm.exec();
+        if (extForm.Tag != 1) return;
+        typed = extForm.ExtEdit->text();
+    }
 
-    const char* confirm = change ? texts::ConfirmChange : texts::ConfirmAdd;
+    const char* confirm = command == core::Command::Change ? texts::ConfirmChange : texts::ConfirmAdd;
     if (MessageDlg(QString::fromUtf8(confirm), MsgKind::Confirmation, true) != mrOk) return;
 
     const std::string folderPath = DirectoryListBox1->FolderPath();
@@ -65,8 +66,7 @@ void TMainForm::runCommand(bool change) {
     os::Folder folder(folderPath);
     std::string leftAt;  // where the last failed rename left its file, when not under its name
     core::runBatch(
-        change ? core::Command::Change : core::Command::Add, folderPath, os::encodeName(typed),
-        names,
+        command, folderPath, os::encodeName(typed), names,
         [&folder, &leftAt](const std::string& oldName, const std::string& newName) {
             leftAt.clear();
             return !folder.error() && !folder.renameNoReplace(oldName, newName, &leftAt);

@@ -2,96 +2,29 @@
 // the icon bitmaps it shows, and their release when the window closes.
 #include "ui/Main.h"
 
-#include <QGuiApplication>
-#include <QHash>
 #include <QPainter>
-#include <QPalette>
-#include <QPixmap>
 #include <QScopeGuard>
 #include <algorithm>
 #include <climits>
-#include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "core/RowFormat.h"
 #include "core/Texts.h"
 #include "os/CurrentDir.h"
-#include "os/FileTypes.h"
 #include "os/FolderSearch.h"
 #include "os/LocalTime.h"
 #include "os/NameCodec.h"
-#include "ui/MainGrid.h"
+#include "ui/FileKindSource.h"
 #include "ui/controls/SharedReading.h"
 #include "ui/controls/StringGrid.h"
 
 std::vector<IconBitmap> IconBitmaps(1001);
 int IconCount = 0;
-std::function<void(int row)> SetIconFault;
 
 namespace {
 
 constexpr int ColumnCount = 7;
 constexpr int ColumnWidths[ColumnCount] = {28, 22, 180, 80, 180, 80, 80};
-constexpr int IconSide = 32;  // logical pixels
-
-// The file kinds, looked up by name alone. One per process: kinds never change during a run.
-os::FileTypes& fileTypes() {
-    static os::FileTypes types;
-    return types;
-}
-
-// The kind of a file name. A rebuild asks twice in a row for the same name (icon, then type
-// name), so the last answer is kept.
-const os::FileKind& kindOf(const QString& fileName) {
-    static QString lastName;
-    static const os::FileKind* lastKind = nullptr;
-    if (lastKind == nullptr || fileName != lastName) {
-        lastKind = &fileTypes().kindOf(fileName);
-        lastName = fileName;
-    }
-    return *lastKind;
-}
-
-// The bitmaps by icon name, each as long as some slot holds it.
-QHash<QString, std::weak_ptr<const QPixmap>>& bitmapsByIcon() {
-    static QHash<QString, std::weak_ptr<const QPixmap>> bitmaps;
-    return bitmaps;
-}
-
-IconBitmap makeBitmap(const os::FileKind& kind) {
-    const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
-    QPixmap bitmap(QSize(IconSide, IconSide) * ratio);
-    bitmap.setDevicePixelRatio(ratio);
-    bitmap.fill(QGuiApplication::palette().color(QPalette::Base));
-    const QIcon icon = os::FileTypes::iconOf(kind);
-    if (!icon.isNull()) {
-        QPainter painter(&bitmap);
-        painter.drawPixmap(QRect(0, 0, IconSide, IconSide), icon.pixmap(QSize(IconSide, IconSide), ratio));
-    }
-    return std::make_shared<const QPixmap>(std::move(bitmap));
-}
-
-// The bitmaps by kind, a shortcut to the look-up by icon name.
-std::unordered_map<const os::FileKind*, std::weak_ptr<const QPixmap>>& bitmapsByKind() {
-    static std::unordered_map<const os::FileKind*, std::weak_ptr<const QPixmap>> bitmaps;
-    return bitmaps;
-}
-
-// The shared bitmap of a kind's icon, made when no slot holds it any more.
-IconBitmap bitmapOf(const os::FileKind& kind) {
-    std::weak_ptr<const QPixmap>& byKind = bitmapsByKind()[&kind];
-    if (IconBitmap bitmap = byKind.lock()) return bitmap;
-    std::weak_ptr<const QPixmap>& cached = bitmapsByIcon()[kind.iconName];
-    IconBitmap bitmap = cached.lock();
-    if (!bitmap) {
-        bitmap = makeBitmap(kind);
-        cached = bitmap;
-    }
-    byKind = bitmap;
-    return bitmap;
-}
 
 QLatin1String latin1(const std::string& text) {
     return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
@@ -99,16 +32,8 @@ QLatin1String latin1(const std::string& text) {
 
 } // namespace
 
-int HeldIconBitmaps() {
-    std::unordered_set<const QPixmap*> held;
-    for (const IconBitmap& bitmap : IconBitmaps) {
-        if (bitmap) held.insert(bitmap.get());
-    }
-    return static_cast<int>(held.size());
-}
-
-QString GetFileTypeName(const QString& fileName) {
-    return kindOf(fileName).typeName;
+QString TMainForm::GetFileTypeName(const QString& fileName) {
+    return kinds_->typeName(fileName);
 }
 
 void TMainForm::FormCreate() {
@@ -120,7 +45,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::SetDataToGrid() {
-    ++gridRebuilds_;
+    emit gridRebuilding();
     TStringGrid* grid = StringGrid1;
     for (int c = 0; c < ColumnCount; ++c) grid->setCell(c, 0, QString::fromUtf8(texts::GridHeaders[c]));
 
@@ -171,8 +96,7 @@ void TMainForm::SetIcon(const QString& fileName, int col, int row) {
     if (row < 0) return;
     if (static_cast<std::size_t>(row) >= IconBitmaps.size()) IconBitmaps.resize(static_cast<std::size_t>(row) + 1);
     // Taken before the slot lets go of its former bitmap, which may be this very one.
-    IconBitmap bitmap = bitmapOf(kindOf(fileName));
-    if (SetIconFault) SetIconFault(row);
+    IconBitmap bitmap = kinds_->iconBitmap(fileName);
     IconBitmaps[static_cast<std::size_t>(row)] = std::move(bitmap);
     made = true;
 }
@@ -186,6 +110,4 @@ void TMainForm::StringGrid1DrawCell(int col, int row, const QRect& rect) {
 
 void TMainForm::FormClose() {
     for (IconBitmap& slot : IconBitmaps) slot.reset();
-    bitmapsByIcon().clear();
-    bitmapsByKind().clear();
 }

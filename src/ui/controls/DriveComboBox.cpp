@@ -118,6 +118,8 @@ void TDriveComboBox::chooseDrive(int index) {
             dirList_->openFolder(last != lastFolder_.end() ? std::string(last->second) : mount);
         }
     }
+    // A choice of drive is reported twice, on purpose: each report rebuilds the window's
+    // details table, and that number of rebuilds per drive change is kept as it is.
     emit changed();
     emit changed();
 }

@@ -25,7 +25,6 @@ public:
 
     // Replaces the volume list (tests use it to offer volumes of their own).
     void setVolumes(std::vector<os::Volume> volumes);
-    const std::vector<os::Volume>& volumes() const { return volumes_; }
 
     // Chooses entry index as the user does with the mouse or the keyboard: the entry is
     // marked, then the drive change runs. Throws AppError when the drive's folder cannot be

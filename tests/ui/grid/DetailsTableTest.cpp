@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalSpy>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -23,7 +25,7 @@
 #include "TimeZone.h"
 #include "core/Texts.h"
 #include "ui/Main.h"
-#include "ui/MainGrid.h"
+#include "ui/MimeFileKinds.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/StringGrid.h"
 
@@ -57,17 +59,52 @@ bool hasJapanese(const QString& text) {
     return false;
 }
 
+// The number of distinct bitmaps held in IconBitmaps.
+int heldIconBitmaps() {
+    std::unordered_set<const QPixmap*> held;
+    for (const IconBitmap& bitmap : IconBitmaps)
+        if (bitmap) held.insert(bitmap.get());
+    return static_cast<int>(held.size());
+}
+
+// The program's type names and icons, except that the icon of one file name cannot be made.
+class IconFailsFor : public FileKindSource {
+public:
+    explicit IconFailsFor(QString fileName) : failing(std::move(fileName)) {}
+    QString typeName(const QString& fileName) override { return kinds_.typeName(fileName); }
+    IconBitmap iconBitmap(const QString& fileName) override {
+        if (fileName == failing) throw std::runtime_error("no bitmap");
+        return kinds_.iconBitmap(fileName);
+    }
+
+    QString failing;  // empty: every icon is made
+
+private:
+    MimeFileKinds kinds_;
+};
+
 class DetailsTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(HeldIconBitmaps() == 0) << "an earlier test left bitmaps held";
+        ASSERT_TRUE(heldIconBitmaps() == 0) << "an earlier test left bitmaps held";
         enter(dir);
-        form = std::make_unique<TMainForm>();
+        makeForm(nullptr);
     }
     void TearDown() override {
-        SetIconFault = nullptr;
         form->close();
+        closes.reset();
+        rebuilds.reset();
         form.reset();
+    }
+
+    // A new main window in place of the one made at the start.
+    void makeForm(std::unique_ptr<FileKindSource> kinds) {
+        if (form) form->close();
+        closes.reset();
+        rebuilds.reset();
+        form = std::make_unique<TMainForm>(std::move(kinds));
+        rebuilds = std::make_unique<QSignalSpy>(form.get(), &TMainForm::gridRebuilding);
+        closes = std::make_unique<QSignalSpy>(form.get(), &TMainForm::formClosed);
     }
 
     static void enter(const TempDir& folder) { ASSERT_EQ(chdir(folder.path().c_str()), 0); }
@@ -98,6 +135,8 @@ protected:
     TempDir dir;
     CwdGuard cwd;
     std::unique_ptr<TMainForm> form;
+    std::unique_ptr<QSignalSpy> rebuilds;  // of the details table
+    std::unique_ptr<QSignalSpy> closes;    // runs of the close handler
 };
 
 TEST_F(DetailsTable, CreationSetsUpSevenColumnsAndNoBitmaps) {
@@ -200,12 +239,12 @@ TEST_F(DetailsTable, NumbersRowsRightAlignedAndGivesEveryRowAnIconPastRow1000) {
     EXPECT_EQ(withIcon, 1001);
     EXPECT_EQ(IconCount, 1001);
     EXPECT_EQ(IconBitmaps[0], nullptr);
-    EXPECT_EQ(HeldIconBitmaps(), 1);  // one kind, one bitmap
+    EXPECT_EQ(heldIconBitmaps(), 1);  // one kind, one bitmap
 
     const std::weak_ptr<const QPixmap> shared = IconBitmaps[1];
     form->close();
     EXPECT_TRUE(shared.expired());
-    EXPECT_EQ(HeldIconBitmaps(), 0);
+    EXPECT_EQ(heldIconBitmaps(), 0);
 }
 
 struct EmptyCase {
@@ -223,7 +262,7 @@ TEST_P(DetailsTableEmpty, ShowsTheHeaderRowAloneAndMakesNoBitmap) {
     EXPECT_EQ(grid().rowCount(), 1);
     EXPECT_EQ(grid().cell(2, 0), "名前");
     EXPECT_EQ(IconCount, 0);
-    EXPECT_EQ(HeldIconBitmaps(), 0);
+    EXPECT_EQ(heldIconBitmaps(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,11 +333,11 @@ TEST_F(DetailsTable, ListsTheSameFilesWhateverTheFileListsMask) {
 }
 
 TEST_F(DetailsTable, EachRebuildCountsOnce) {
-    const int before = form->gridRebuilds();
+    const int before = rebuilds->count();
     form->SetDataToGrid();
-    EXPECT_EQ(form->gridRebuilds(), before + 1);
+    EXPECT_EQ(rebuilds->count(), before + 1);
     form->SetDataToGrid();
-    EXPECT_EQ(form->gridRebuilds(), before + 2);
+    EXPECT_EQ(rebuilds->count(), before + 2);
 }
 
 TEST_F(DetailsTable, AShorterTableLeavesTheLaterSlotsTheirBitmaps) {
@@ -363,7 +402,7 @@ TEST_F(DetailsTable, ClosingReleasesEveryBitmapOnce) {
     ASSERT_EQ(made.size(), 3u);
 
     form->close();
-    EXPECT_EQ(form->formCloseRuns(), 1);
+    EXPECT_EQ(closes->count(), 1);
     for (const auto& bitmap : made) EXPECT_TRUE(bitmap.expired());
     for (const IconBitmap& slot : IconBitmaps) EXPECT_EQ(slot, nullptr);
     EXPECT_EQ(grid().picture(1, 1), nullptr);
@@ -371,7 +410,7 @@ TEST_F(DetailsTable, ClosingReleasesEveryBitmapOnce) {
 
 TEST_F(DetailsTable, ClosingWithNoBitmapReleasesNothing) {
     form->close();
-    EXPECT_EQ(HeldIconBitmaps(), 0);
+    EXPECT_EQ(heldIconBitmaps(), 0);
     EXPECT_EQ(IconCount, 0);
 }
 
@@ -395,9 +434,12 @@ TEST_F(DetailsTable, TheIconBitmapIsTheIconOverTheWindowColour) {
 // the row count stays, and the failed row still counts.
 TEST_F(DetailsTable, AFailedIconEndsTheRebuildAtItsRow) {
     for (int i = 0; i < 5; ++i) dir.touch("f" + std::to_string(i) + ".txt");
-    SetIconFault = [](int row) {
-        if (row == 3) throw std::runtime_error("no bitmap");
-    };
+    std::vector<std::string> listed;  // the files in the order of the table's rows
+    for (const std::string& name : readdirOrder(dir.path()))
+        if (name[0] != '.') listed.push_back(name);
+    auto kinds = std::make_unique<IconFailsFor>(QString::fromStdString(listed.at(2)));  // row 3
+    IconFailsFor& failing = *kinds;
+    makeForm(std::move(kinds));
     EXPECT_THROW(form->SetDataToGrid(), std::runtime_error);
     EXPECT_EQ(grid().rowCount(), 5);  // the count the grid was created with
     EXPECT_EQ(IconCount, 3);
@@ -410,9 +452,9 @@ TEST_F(DetailsTable, AFailedIconEndsTheRebuildAtItsRow) {
     EXPECT_EQ(grid().cell(2, 3), QString());
     EXPECT_EQ(IconBitmaps[3], nullptr);
     EXPECT_EQ(grid().picture(1, 3), nullptr);
-    EXPECT_EQ(form->gridRebuilds(), 1);
+    EXPECT_EQ(rebuilds->count(), 1);
 
-    SetIconFault = nullptr;
+    failing.failing.clear();
     form->SetDataToGrid();
     EXPECT_EQ(grid().rowCount(), 6);
     EXPECT_NE(IconBitmaps[3], nullptr);

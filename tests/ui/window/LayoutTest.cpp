@@ -221,7 +221,7 @@ TEST_F(Layout, EnterAndEscPressNoButton) {
     QTest::qWait(50);
     EXPECT_TRUE(driver.seen().empty());
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->formCloseRuns(), 0);
+    EXPECT_EQ(closes_->count(), 0);
 }
 
 struct WidthCase {

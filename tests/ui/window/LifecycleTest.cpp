@@ -60,7 +60,7 @@ TEST_F(FirstShowing, BrowserAndTableAreReadyBeforeTheWindowIsShown) {
     dir_.touch("b.txt");
     dir_.touch("a.txt");
     TMainForm* form = make();
-    EXPECT_EQ(form->gridRebuilds(), 0);
+    EXPECT_EQ(rebuilds_->count(), 0);
     EXPECT_EQ(form->FileListBox1->count(), 0);
 
     std::vector<bool> visibleAtChange;
@@ -72,7 +72,7 @@ TEST_F(FirstShowing, BrowserAndTableAreReadyBeforeTheWindowIsShown) {
     std::vector<std::string> listedAtShow;
     bool nativeVisibleAtShow = true;
     ShowWatcher watcher([&] {
-        rebuildsAtShow = form->gridRebuilds();
+        rebuildsAtShow = rebuilds_->count();
         listedAtShow = entries(form->FileListBox1);
         nativeVisibleAtShow = form->windowHandle()->isVisible();
     });
@@ -87,7 +87,7 @@ TEST_F(FirstShowing, BrowserAndTableAreReadyBeforeTheWindowIsShown) {
     EXPECT_EQ(rebuildsAtShow, 1);
     EXPECT_EQ(listedAtShow, (std::vector<std::string>{"a.txt", "b.txt"}));
     EXPECT_FALSE(nativeVisibleAtShow);
-    EXPECT_EQ(form->gridRebuilds(), 1);
+    EXPECT_EQ(rebuilds_->count(), 1);
     EXPECT_EQ(form->FileListBox1->mask(), "*.*");
     EXPECT_EQ(form->DirectoryListBox1->FolderPath(), dir_.path());
     EXPECT_EQ(form->FileListBox1->directory(), dir_.path());
@@ -146,7 +146,7 @@ TEST_F(FirstShowing, CentredOnThePrimaryScreen) {
     form->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == screen.topLeft() + QPoint(3, 4); }));
     EXPECT_EQ(form->frameGeometry().topLeft(), screen.topLeft() + QPoint(3, 4));
-    EXPECT_EQ(form->gridRebuilds(), 1);
+    EXPECT_EQ(rebuilds_->count(), 1);
 }
 
 TEST_F(FirstShowing, OuterFrameIsSizedAndCentredUnderAWindowManager) {
@@ -235,7 +235,7 @@ TEST_F(ChangeEvents, TableIsRebuiltAsOftenAsTheBrowserReportsAChange) {
     for (const Action& a : actions) {
         SCOPED_TRACE(a.name);
         a.run();
-        EXPECT_EQ(form->gridRebuilds(), a.rebuilds);
+        EXPECT_EQ(rebuilds_->count(), a.rebuilds);
         EXPECT_EQ(currentDir(), a.folder);
         EXPECT_EQ(form->DirectoryListBox1->FolderPath(), a.folder);
         EXPECT_EQ(form->FileListBox1->directory(), a.folder);
@@ -263,7 +263,7 @@ TEST_F(ChangeEvents, ADriveThatCannotBeEnteredIsReportedAndChangesNothing) {
     EXPECT_EQ(driver.seen()[0].text, QString::fromUtf8("ﾌｧｲﾙが見つかりません."));
     // The selector shows the drive chosen; everything else stays on the former folder.
     EXPECT_EQ(form->DriveComboBox1->currentIndex(), 1);
-    EXPECT_EQ(form->gridRebuilds(), 1);
+    EXPECT_EQ(rebuilds_->count(), 1);
     EXPECT_EQ(currentDir(), dir_ / "a");
     EXPECT_EQ(form->DirectoryListBox1->FolderPath(), dir_ / "a");
     EXPECT_EQ(entries(form->FileListBox1), std::vector<std::string>{"one.txt"});
@@ -298,7 +298,7 @@ TEST_F(FilterField, EnterMakesTheFieldsTextTheMask) {
         EXPECT_EQ(form->FileListBox1->mask(), c.mask);
         EXPECT_EQ(entries(form->FileListBox1), c.listed);
     }
-    EXPECT_EQ(form->gridRebuilds(), 1);
+    EXPECT_EQ(rebuilds_->count(), 1);
 }
 
 // Ways of closing the window, each as a user would.
@@ -336,11 +336,11 @@ TEST_P(ClosingBy, RunsFormCloseOnceAndEndsTheLoopWithCodeZero) {
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(rc, 0);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->formCloseRuns(), 1);
+    EXPECT_EQ(closes_->count(), 1);
     EXPECT_TRUE(std::none_of(IconBitmaps.begin(), IconBitmaps.end(), held));
     // Asked to close again, the window does not run the close handler again.
     form->close();
-    EXPECT_EQ(form->formCloseRuns(), 1);
+    EXPECT_EQ(closes_->count(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

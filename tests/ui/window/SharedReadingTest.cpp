@@ -98,13 +98,13 @@ TEST_F(SharedReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
         SCOPED_TRACE(a.name);
         stats.most(a.files);
         const int readings = SharedReading::readings();
-        const int rebuilds = form->gridRebuilds();
+        const int rebuilds = rebuilds_->count();
         a.run();
         QApplication::processEvents();
         EXPECT_EQ(SharedReading::readings() - readings, a.readings);
         // Each file is looked at once for the table, however often the table is rebuilt.
         EXPECT_EQ(stats.most(a.files), a.rebuilds > 0 ? 1 : 0);
-        EXPECT_EQ(form->gridRebuilds() - rebuilds, a.rebuilds);
+        EXPECT_EQ(rebuilds_->count() - rebuilds, a.rebuilds);
         EXPECT_EQ(listed(form->FileListBox1), a.files);
         EXPECT_EQ(tabled(form->StringGrid1), a.files);
         EXPECT_EQ(subfolderLines(form->DirectoryListBox1), a.subfolders);

@@ -9,11 +9,17 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::TearDown() {
+    closes_.reset();
+    rebuilds_.reset();
     form_.reset();
 }
 
 TMainForm* WindowTest::make() {
-    if (!form_) form_ = std::make_unique<TMainForm>();
+    if (!form_) {
+        form_ = std::make_unique<TMainForm>();
+        rebuilds_ = std::make_unique<QSignalSpy>(form_.get(), &TMainForm::gridRebuilding);
+        closes_ = std::make_unique<QSignalSpy>(form_.get(), &TMainForm::formClosed);
+    }
     return form_.get();
 }
 

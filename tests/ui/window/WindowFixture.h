@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <memory>
 
 #include "TempDir.h"
@@ -22,4 +23,7 @@ protected:
     CwdGuard cwd_;
     TempDir dir_;
     std::unique_ptr<TMainForm> form_;
+    // What the window reports from its making on.
+    std::unique_ptr<QSignalSpy> rebuilds_;  // rebuilds of the details table
+    std::unique_ptr<QSignalSpy> closes_;    // runs of the close handler
 };
