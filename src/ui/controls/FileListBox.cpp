@@ -172,7 +172,6 @@ const std::vector<char>& TFileListBox::selectionFlags() const {
 
 void TFileListBox::list() {
     if (const core::SysError err = os::setCurrentDir(directory_)) throw systemError(err);
-    ++listings_;
 
     // The folder is read once (or taken from the reading of the action under way); every
     // pattern is then tried on each name, and a name that n patterns match stands n times.

@@ -40,9 +40,6 @@ public:
     // The bytes of the selected entries, top to bottom.
     std::vector<std::string> selectedNames() const;
 
-    // Listings run since creation (for tests).
-    int listings() const { return listings_; }
-
 protected:
     // Shift with a click or an arrow key selects the run from the entry clicked last in
     // place of the selection; with Ctrl as well it adds the run.
@@ -56,7 +53,6 @@ private:
     FileListModel* model_;
     std::string directory_;
     std::string mask_ = "*.*";
-    int listings_ = 0;
     // Selected flag per entry, made from the selection model when first asked after a change.
     mutable std::vector<char> selFlags_;
     mutable int selCount_ = 0;

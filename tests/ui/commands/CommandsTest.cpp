@@ -2,7 +2,9 @@
 // as a user would, the results checked on disk, in the file list and in the texts shown.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <fstream>
 #include <sys/stat.h>
@@ -33,19 +35,26 @@ public:
         std::ofstream f(folder + "/" + name, std::ios::binary);
         f << content;
     }
+    // Files of the given names and contents.
+    void files(std::initializer_list<std::pair<std::string, std::string>> named) const {
+        for (const auto& [name, content] : named) file(name, content);
+    }
     std::string read(const std::string& name) const { return contentOf(folder + "/" + name); }
     Names names() const { return namesIn(folder); }
     QString shownPath(const std::string& name) const { return QString::fromUtf8(folder + "/" + name); }
 
     CommandWindow& open() {
         window = std::make_unique<CommandWindow>(folder);
+        listed = std::make_unique<QSignalSpy>(window->form().FileListBox1->model(), &QAbstractItemModel::modelReset);
         return *window;
     }
-    int listings() const { return window->form().FileListBox1->listings(); }
+    // Listings of the file list since the window was opened: each shows the list anew.
+    int listings() const { return static_cast<int>(listed->count()); }
 
     TempDir tmp;
     std::string folder;
     std::unique_ptr<CommandWindow> window;
+    std::unique_ptr<QSignalSpy> listed;
 };
 
 struct Box {
@@ -125,9 +134,7 @@ TEST(Commands, RefusedDialogOrConfirmationChangesNothing) {
         for (bool change : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (change ? " Change" : " Add"));
             Scene scene;
-            scene.file("a.txt", "A");
-            scene.file("b.txt", "B");
-            scene.file("c.txt", "C");
+            scene.files({{"a.txt", "A"}, {"b.txt", "B"}, {"c.txt", "C"}});
             CommandWindow& window = scene.open();
             window.select({"a.txt", "c.txt"});
             const int listingsBefore = scene.listings();
@@ -330,10 +337,7 @@ TEST(Commands, BatchGoesOnHoweverErrorBoxesAreClosed) {
 
 TEST(Commands, ListReadAgainWhenEveryRenameFails) {
     Scene scene;
-    scene.file("a.txt", "A");
-    scene.file("a.bak", "taken a");
-    scene.file("b.txt", "B");
-    scene.file("b.bak", "taken b");
+    scene.files({{"a.txt", "A"}, {"a.bak", "taken a"}, {"b.txt", "B"}, {"b.bak", "taken b"}});
     CommandWindow& window = scene.open();
     window.select({"a.txt", "b.txt"});
     const int listingsBefore = scene.listings();

@@ -2,6 +2,7 @@
 // folder that is gone by the time it is opened.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QSignalSpy>
 #include <QTest>
 #include <unistd.h>
@@ -80,6 +81,7 @@ protected:
         dirs_.initFromCurrentDir();
         files_.setDirectory(dirs_.FolderPath());  // as the main window does at its first showing
         spy_ = std::make_unique<QSignalSpy>(&dirs_, &TDirectoryListBox::changed);
+        listings_ = std::make_unique<QSignalSpy>(files_.model(), &QAbstractItemModel::modelReset);
     }
 
     CwdGuard guard_;
@@ -88,6 +90,7 @@ protected:
     TFileListBox files_;
     TDirectoryListBox dirs_;
     std::unique_ptr<QSignalSpy> spy_;
+    std::unique_ptr<QSignalSpy> listings_;  // of the file list: each listing shows anew
 };
 
 TEST_F(DirectoryListBoxTest, LinesShowThePathTheFolderAndItsSubfolders) {
@@ -161,13 +164,13 @@ TEST_F(DirectoryListBoxTest, OpeningTheRootLineGoesToTheRoot) {
 
 TEST_F(DirectoryListBoxTest, OpeningTheFolderShownDoesNothing) {
     files_.setSelected(0, true);
-    const int listings = files_.listings();
+    const int listings = listings_->count();
 
     dirs_.openLine(dirs_.currentLine());
     dirs_.openFolder(mid_);
 
     EXPECT_EQ(spy_->count(), 0);
-    EXPECT_EQ(files_.listings(), listings);
+    EXPECT_EQ(listings_->count(), listings);
     EXPECT_TRUE(files_.selected(0));
 }
 
@@ -176,7 +179,7 @@ TEST_F(DirectoryListBoxTest, RemovedFolderChangesNothing) {
     const int line = lineOf(dirs_, "beta2");
     ASSERT_EQ(rmdir((mid_ + "/beta2").c_str()), 0);
     const std::vector<Line> before = linesOf(dirs_);
-    const int listings = files_.listings();
+    const int listings = listings_->count();
 
     try {
         dirs_.openLine(line);
@@ -191,7 +194,7 @@ TEST_F(DirectoryListBoxTest, RemovedFolderChangesNothing) {
     EXPECT_EQ(dirs_.FolderPath(), mid_);
     EXPECT_EQ(cwd(), mid_);
     EXPECT_EQ(files_.directory(), mid_);
-    EXPECT_EQ(files_.listings(), listings);
+    EXPECT_EQ(listings_->count(), listings);
     EXPECT_TRUE(files_.selected(0));
 }
 

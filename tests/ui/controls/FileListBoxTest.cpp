@@ -2,7 +2,9 @@
 // the failures of a listing.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
 #include <clocale>
 #include <cstdlib>
@@ -43,6 +45,7 @@ protected:
     CwdGuard guard_;
     TempDir dir_;
     TFileListBox list_;
+    QSignalSpy listings_{list_.model(), &QAbstractItemModel::modelReset};  // each listing shows anew
 };
 
 TEST_F(FileListBoxTest, ListsOnlyVisibleFilesSortedUnderStarDotStar) {
@@ -203,17 +206,17 @@ TEST_F(FileListBoxTest, SameMaskKeepsListAndSelectionCaseChangeListsAgain) {
     list_.setDirectory(dir_.path());
     list_.setMask("*.txt");
     list_.setSelected(1, true);
-    const int listings = list_.listings();
+    const int listings = listings_.count();
     dir_.touch("c.txt");  // would show at a new listing
 
     list_.setMask(std::string("*.txt"));
-    EXPECT_EQ(list_.listings(), listings);
+    EXPECT_EQ(listings_.count(), listings);
     EXPECT_EQ(list_.count(), 2);
     EXPECT_TRUE(list_.selected(1));
     EXPECT_EQ(list_.selCount(), 1);
 
     list_.setMask("*.TXT");
-    EXPECT_EQ(list_.listings(), listings + 1);
+    EXPECT_EQ(listings_.count(), listings + 1);
     EXPECT_EQ(entriesOf(list_), (Names{"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(list_.selCount(), 0);
 }

@@ -22,6 +22,14 @@ QImage renderedCells(TStringGrid& grid) {
     return whole.copy(grid.viewport()->geometry());
 }
 
+// Three columns of 40 pixels and three rows in a grid of 200 by 150 pixels.
+void makeThreeByThree(TStringGrid& grid) {
+    grid.setColCount(3);
+    grid.setRowCount(3);
+    for (int c = 0; c < 3; ++c) grid.setColWidth(c, 40);
+    grid.resize(200, 150);
+}
+
 QString modelText(const TStringGrid& grid, int col, int row) {
     return grid.model()->data(grid.model()->index(row, col)).toString();
 }
@@ -244,10 +252,7 @@ struct DrawnCell {
 // The handler runs after the grid drew the cell, on the grid's painter, for every cell shown.
 TEST(StringGrid, DrawCellComesAfterTheGridsOwnDrawing) {
     TStringGrid grid;
-    grid.setColCount(3);
-    grid.setRowCount(3);
-    for (int c = 0; c < 3; ++c) grid.setColWidth(c, 40);
-    grid.resize(200, 150);
+    makeThreeByThree(grid);
     grid.setCell(1, 1, QStringLiteral("text"));
 
     std::vector<DrawnCell> drawn;
@@ -270,10 +275,7 @@ TEST(StringGrid, DrawCellComesAfterTheGridsOwnDrawing) {
 
 TEST(StringGrid, TextStartsTwoPixelsInAndIsClippedToItsCell) {
     TStringGrid grid;
-    grid.setColCount(3);
-    grid.setRowCount(3);
-    for (int c = 0; c < 3; ++c) grid.setColWidth(c, 40);
-    grid.resize(200, 150);
+    makeThreeByThree(grid);
     grid.setCell(1, 1, QString(30, QChar(0x2588)));  // full blocks, far wider than the cell
     const QImage image = renderedCells(grid);
 
