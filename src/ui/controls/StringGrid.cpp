@@ -1,3 +1,7 @@
+// The grid is never shown, yet it holds a row for each file of the folder, and folders run to
+// 100,000 files and more: so a cell is 16 bytes, the short Latin-1 texts of a row (number,
+// size, date, time, most names) stay in their cells, and any other text is held once however
+// many cells show it (a type name), which keeps a row within 300 bytes.
 #include "ui/controls/StringGrid.h"
 
 #include <QAbstractTableModel>
@@ -123,14 +127,12 @@ void TStringGrid::setColCount(int count) {
         std::vector<Text> moved(static_cast<std::size_t>(storedRows_) * static_cast<std::size_t>(count));
         for (int r = 0; r < storedRows_; ++r) {
             for (int c = 0; c < old; ++c) {
-                Text& from = texts_[static_cast<std::size_t>(r) * old + c];
-                if (c < count)
-                    moved[static_cast<std::size_t>(r) * count + c] = from;
-                else
-                    release(from);
+                const Text& from = texts_[static_cast<std::size_t>(r) * old + c];
+                if (c < count) moved[static_cast<std::size_t>(r) * count + c] = from;
             }
         }
         texts_ = std::move(moved);
+        dropUnheldTexts();
     }
     if (count > old) {
         model_->insertColsTo(old, count - 1);
@@ -154,9 +156,8 @@ void TStringGrid::setRowCount(int count) {
         trimCapacity(column);
     }
     dropReleasedPictures();
+    dropUnheldTexts();
     trimCapacity(texts_);
-    trimCapacity(pool_);
-    trimCapacity(poolCells_);
     if (count == rowCount_) return;
     const int old = rowCount_;
     if (count > old) {
@@ -178,11 +179,7 @@ void TStringGrid::reserveRows(int count) {
 QString TStringGrid::cell(int col, int row) const {
     const Text* text = textAt(col, row);
     if (text == nullptr) return {};
-    if (text->length == Text::Pooled) {
-        std::uint32_t index = 0;
-        std::memcpy(&index, text->chars, sizeof index);
-        return pool_[index];
-    }
+    if (text->length == Text::Shared) return shared_[sharedIndex(*text)];
     return QString::fromLatin1(text->chars, text->length);
 }
 
@@ -195,42 +192,18 @@ void TStringGrid::setCell(int col, int row, const QString& text) {
     }
     Text* at = textAt(col, row);
     if (at == nullptr) return;
+    const auto known = sharedIndex_.constFind(text);
     std::uint32_t index = 0;
-    if (at->length == Text::Pooled) std::memcpy(&index, at->chars, sizeof index);
-    if (at->length == Text::Pooled && poolCells_[index] == 1) {
-        pool_[index] = text;  // the cell's own entry takes the new text
+    if (known != sharedIndex_.cend()) {
+        index = *known;
     } else {
-        release(*at);
-        index = pooled(text);
-        at->length = Text::Pooled;
-        std::memcpy(at->chars, &index, sizeof index);
+        index = static_cast<std::uint32_t>(shared_.size());
+        shared_.push_back(text);
+        sharedIndex_.insert(text, index);
     }
+    at->length = Text::Shared;
+    std::memcpy(at->chars, &index, sizeof index);
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
-}
-
-// The entry of pool_ for text, counted once more: the entry of a recent cell when it holds this
-// very text (the same shared block), else a new one.
-std::uint32_t TStringGrid::pooled(const QString& text) {
-    const auto address = reinterpret_cast<std::uintptr_t>(text.constData());
-    std::uint32_t& slot = recent_[((address >> 4) * 0x9E3779B97F4A7C15ull) >> 58];  // 64 slots
-    if (slot < pool_.size() && poolCells_[slot] > 0 && pool_[slot].constData() == text.constData() &&
-        pool_[slot].size() == text.size()) {
-        ++poolCells_[slot];
-        return slot;
-    }
-    std::uint32_t index = 0;
-    if (!freePool_.empty()) {
-        index = freePool_.back();
-        freePool_.pop_back();
-        pool_[index] = text;
-        poolCells_[index] = 1;
-    } else {
-        index = static_cast<std::uint32_t>(pool_.size());
-        pool_.push_back(text);
-        poolCells_.push_back(1);
-    }
-    slot = index;
-    return index;
 }
 
 void TStringGrid::setCell(int col, int row, QLatin1String text) {
@@ -240,7 +213,6 @@ void TStringGrid::setCell(int col, int row, QLatin1String text) {
     }
     Text* at = textAt(col, row);
     if (at == nullptr) return;
-    release(*at);
     at->length = static_cast<std::uint8_t>(text.size());
     if (!text.isEmpty()) std::memcpy(at->chars, text.data(), static_cast<std::size_t>(text.size()));
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
@@ -277,8 +249,10 @@ void TStringGrid::setPicture(int col, int row, const Picture& picture) {
 }
 
 std::size_t TStringGrid::storageBytes() const {
-    std::size_t bytes = texts_.capacity() * sizeof(Text) + pool_.capacity() * sizeof(QString) +
-                        (poolCells_.capacity() + freePool_.capacity()) * sizeof(std::uint32_t) +
+    // The index of the shared texts: a text and its index per entry, a byte per bucket.
+    const std::size_t index = static_cast<std::size_t>(sharedIndex_.capacity()) *
+                              (sizeof(QString) + sizeof(std::uint32_t) + 1);
+    std::size_t bytes = texts_.capacity() * sizeof(Text) + shared_.capacity() * sizeof(QString) + index +
                         pictureRefs_.capacity() * sizeof(pictureRefs_[0]);
     for (const auto& column : pictures_) bytes += column.capacity() * sizeof(column[0]);
     return bytes;
@@ -304,43 +278,40 @@ const TStringGrid::Text* TStringGrid::textAt(int col, int row) const {
     return &texts_[static_cast<std::size_t>(row) * colCount_ + col];
 }
 
-void TStringGrid::release(Text& text) {
-    if (text.length != Text::Pooled) return;
+std::uint32_t TStringGrid::sharedIndex(const Text& text) {
     std::uint32_t index = 0;
     std::memcpy(&index, text.chars, sizeof index);
-    text.length = 0;
-    if (--poolCells_[index] > 0) return;
-    pool_[index] = QString();
-    freePool_.push_back(index);
+    return index;
 }
 
 void TStringGrid::dropRowsFrom(int row) {
-    const std::size_t keep = static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_);
-    for (std::size_t i = keep; i < texts_.size(); ++i) release(texts_[i]);
-    texts_.resize(keep);
+    texts_.resize(static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_));
     storedRows_ = row;
-    if (freePool_.size() > 64 && 2 * freePool_.size() > pool_.size()) {
-        std::vector<QString> compact;
-        std::vector<std::uint32_t> cells;
-        std::vector<std::uint32_t> moved(pool_.size(), UINT32_MAX);
-        compact.reserve(pool_.size() - freePool_.size());
-        cells.reserve(compact.capacity());
-        for (Text& text : texts_) {
-            if (text.length != Text::Pooled) continue;
-            std::uint32_t index = 0;
-            std::memcpy(&index, text.chars, sizeof index);
-            if (moved[index] == UINT32_MAX) {
-                moved[index] = static_cast<std::uint32_t>(compact.size());
-                compact.push_back(std::move(pool_[index]));
-                cells.push_back(poolCells_[index]);
-            }
-            std::memcpy(text.chars, &moved[index], sizeof moved[index]);
-        }
-        pool_ = std::move(compact);
-        poolCells_ = std::move(cells);
-        freePool_ = {};
-        std::fill(std::begin(recent_), std::end(recent_), 0u);
+}
+
+// The shared texts that no cell holds any more, dropped; the others keep their order.
+void TStringGrid::dropUnheldTexts() {
+    if (shared_.empty()) return;
+    std::vector<std::uint32_t> moved(shared_.size(), UINT32_MAX);
+    for (const Text& text : texts_)
+        if (text.length == Text::Shared) moved[sharedIndex(text)] = 0;
+    std::uint32_t kept = 0;
+    for (std::uint32_t& to : moved)
+        if (to == 0) to = kept++;
+    if (kept == shared_.size()) return;
+    std::vector<QString> keep;
+    keep.reserve(kept);
+    QHash<QString, std::uint32_t> index;
+    index.reserve(static_cast<qsizetype>(kept));
+    for (std::size_t i = 0; i < shared_.size(); ++i) {
+        if (moved[i] == UINT32_MAX) continue;
+        index.insert(shared_[i], moved[i]);
+        keep.push_back(std::move(shared_[i]));
     }
+    for (Text& text : texts_)
+        if (text.length == Text::Shared) std::memcpy(text.chars, &moved[sharedIndex(text)], sizeof(std::uint32_t));
+    shared_ = std::move(keep);
+    sharedIndex_ = std::move(index);
 }
 
 // Entries of pictures that are gone, once they are most of the entries: the cells that

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QLatin1String>
 #include <QString>
 #include <QTableView>
@@ -14,9 +15,8 @@ class QPixmap;
 
 // A grid of text cells with an optional picture per cell, drawn by a table view over a small
 // model of our own. Row 0 and column 0 are fixed (drawn like a header). Cells are addressed
-// column first, then row. Texts are kept compactly: short Latin-1 texts inside the cell, other
-// texts as shared QStrings, one entry for a text that many cells hold (a type name). A cell only
-// refers to its picture: it keeps a weak reference, so whoever made the picture decides how
+// column first, then row. Texts are kept compactly: short Latin-1 texts inside the cell, any
+// other text once however many cells hold it (a type name). A cell only refers to its picture: it keeps a weak reference, so whoever made the picture decides how
 // long it lives, and a released picture is no longer drawn.
 class TStringGrid : public QTableView {
     Q_OBJECT
@@ -77,9 +77,10 @@ private:
     class Model;
     class CellPainter;
 
-    // A cell's text in 16 bytes: up to 15 Latin-1 characters inline, or an index into pool_.
+    // A cell's text in 16 bytes: up to 15 Latin-1 characters in the cell, or the index of a
+    // text in shared_.
     struct Text {
-        static constexpr std::uint8_t Pooled = 0xFF;
+        static constexpr std::uint8_t Shared = 0xFF;
         static constexpr std::size_t InlineMax = 15;
         std::uint8_t length = 0;
         char chars[InlineMax] = {};
@@ -87,9 +88,9 @@ private:
 
     Text* textAt(int col, int row);
     const Text* textAt(int col, int row) const;
-    std::uint32_t pooled(const QString& text);
-    void release(Text& text);
+    static std::uint32_t sharedIndex(const Text& text);
     void dropRowsFrom(int row);
+    void dropUnheldTexts();
     void dropReleasedPictures();
     template <typename T>
     static void trimCapacity(std::vector<T>& cells);
@@ -99,14 +100,11 @@ private:
     int colCount_ = 5;
     int rowCount_ = 5;
     int storedRows_ = 0;
-    std::vector<Text> texts_;                 // row-major, storedRows_ × colCount_
-    std::vector<QString> pool_;               // texts that do not fit inline
-    std::vector<std::uint32_t> poolCells_;    // the number of cells holding each entry of pool_
-    std::vector<std::uint32_t> freePool_;     // free entries of pool_
-    // Entries of pool_ last written, by the address of their text: cells that are given one
-    // shared text (a type name) share its entry. Checked against pool_ before use.
-    static constexpr std::size_t RecentCount = 64;
-    std::uint32_t recent_[RecentCount] = {};
+    std::vector<Text> texts_;                // row-major, storedRows_ × colCount_
+    // The texts that do not fit in a cell, each once, and where each is. A text no cell holds
+    // any more is dropped when the row or column count is next set.
+    std::vector<QString> shared_;
+    QHash<QString, std::uint32_t> sharedIndex_;
     // Per column, by row, 0 for no picture or 1 + an index into pictureRefs_; a picture set on
     // many cells takes one entry.
     std::vector<std::vector<std::uint32_t>> pictures_;
