@@ -1,30 +1,18 @@
 #include "core/Mask.h"
 
+#include "core/Utf8.h"
+
 #include <cstddef>
 
 namespace core {
 
 namespace {
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 // Length in bytes of the character at i: one UTF-8 sequence, or the single byte there when
-// the sequence is not complete.
+// no valid sequence starts there.
 std::size_t charLength(std::string_view s, std::size_t i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t length = 1;
-    if (b0 >= 0xC2 && b0 <= 0xDF)
-        length = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF)
-        length = 3;
-    else if (b0 >= 0xF0 && b0 <= 0xF4)
-        length = 4;
-    if (length == 1 || s.size() - i < length)
-        return 1;
-    for (std::size_t k = 1; k < length; ++k)
-        if (!isContinuation(static_cast<unsigned char>(s[i + k])))
-            return 1;
-    return length;
+    const std::size_t length = readUtf8(s, i).length;
+    return length ? length : 1;
 }
 
 // '*' and '?' alone, greedy with one remembered star: each star takes as little as it can

@@ -1,5 +1,7 @@
 #include "os/LetterCase.h"
 
+#include "core/Utf8.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -9,43 +11,12 @@ namespace {
 
 constexpr std::uint32_t kStrayByte = 0x110000;  // above Unicode: a byte that is not UTF-8
 
-// The code point at i and its length; a byte that starts no valid sequence stands alone.
+// The code point at i, i moved past it; a byte that starts no valid sequence stands alone.
 std::uint32_t decode(std::string_view s, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    std::size_t length;
-    std::uint32_t c;
-    std::uint32_t least;
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2; c = b0 & 0x1F; least = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3; c = b0 & 0x0F; least = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4; c = b0 & 0x07; least = 0x10000;
-    } else {
-        ++i;
-        return kStrayByte + b0;
-    }
-    if (s.size() - i < length) {
-        ++i;
-        return kStrayByte + b0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        if ((b & 0xC0) != 0x80) {
-            ++i;
-            return kStrayByte + b0;
-        }
-        c = (c << 6) | (b & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++i;
-        return kStrayByte + b0;
-    }
-    i += length;
-    return c;
+    const core::Utf8Char c = core::readUtf8(s, i);
+    if (c.length == 0) return kStrayByte + static_cast<unsigned char>(s[i++]);
+    i += c.length;
+    return c.code;
 }
 
 // Upper and lower case alternate, the upper on even (or, with oddUpper, odd) code points.

@@ -1,5 +1,7 @@
 #include "os/Utf16.h"
 
+#include "core/Utf8.h"
+
 #include <cstdint>
 
 namespace os {
@@ -48,28 +50,9 @@ std::optional<std::u16string> toUtf16(std::string_view text) {
     out.reserve(text.size());
     std::uint32_t lastHigh = 0;  // a lone high surrogate just written: a low one may not follow
     for (std::size_t i = 0; i < text.size();) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        std::uint32_t c;
-        std::uint32_t least;
-        if (b0 < 0x80) {
-            length = 1; c = b0; least = 0;
-        } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2; c = b0 & 0x1F; least = 0x80;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3; c = b0 & 0x0F; least = 0x800;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4; c = b0 & 0x07; least = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (text.size() - i < length) return std::nullopt;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + k]);
-            if ((b & 0xC0) != 0x80) return std::nullopt;
-            c = (c << 6) | (b & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF) return std::nullopt;
+        const core::Utf8Char read = core::readUtf8(text, i, core::Surrogates::Allowed);
+        if (read.length == 0) return std::nullopt;
+        const std::uint32_t c = read.code;
         // A surrogate pair written as two sequences would read back as one character.
         if (lastHigh && isLow(c)) return std::nullopt;
         lastHigh = isHigh(c) ? c : 0;
@@ -79,7 +62,7 @@ std::optional<std::u16string> toUtf16(std::string_view text) {
         } else {
             out += static_cast<char16_t>(c);
         }
-        i += length;
+        i += read.length;
     }
     return out;
 }

@@ -66,6 +66,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, MatchPattern, testing::Values(
     MatchRow{"question_utf8_two_for_one", "??.txt", "日.txt", false},
     MatchRow{"question_sjis_byte", "??.txt", SjisNichi + ".txt", true},
     MatchRow{"question_sjis_one_byte_short", "?.txt", SjisNichi + ".txt", false},
+    // The form of a UTF-16 surrogate and an overlong '/': shaped like characters, not UTF-8.
+    MatchRow{"question_surrogate_bytes", "???.txt", "\xed\xa0\x80.txt", true},
+    MatchRow{"question_surrogate_not_one_char", "?.txt", "\xed\xa0\x80.txt", false},
+    MatchRow{"question_overlong_bytes", "???", "\xe0\x80\xaf", true},
     MatchRow{"utf8_literal", "日*", "日本.txt", true},
     MatchRow{"folded_by_the_caller", "*.TXT", "a.txt", false},
     MatchRow{"star_dot_star_no_period", "*.*", "README", true},

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace core {
+
+constexpr bool isSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Whether a reader takes the three-byte forms of U+D800..U+DFFF: strict UTF-8 refuses them;
+// Windows names keep a lone surrogate that way (os/Utf16.h).
+enum class Surrogates : bool { Refused, Allowed };
+
+// One character read from UTF-8.
+struct Utf8Char {
+    std::uint32_t code = 0;  // the code point
+    std::size_t length = 0;  // its bytes; 0 where the bytes start no character
+};
+
+// The character that starts at s[i] (i < s.size()): no overlong form, no sequence cut short,
+// nothing above U+10FFFF, a surrogate only where allowed. Length 0 where there is none.
+// Inline: the mask matcher reads every name through it.
+constexpr Utf8Char readUtf8(std::string_view s, std::size_t i, Surrogates surrogates = Surrogates::Refused) {
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) return {b0, 1};
+    std::size_t length = 0;
+    std::uint32_t c = 0;
+    std::uint32_t least = 0;  // the smallest code point of that length: below is overlong
+    if (b0 >= 0xC2 && b0 <= 0xDF) {
+        length = 2; c = b0 & 0x1F; least = 0x80;
+    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+        length = 3; c = b0 & 0x0F; least = 0x800;
+    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+        length = 4; c = b0 & 0x07; least = 0x10000;
+    } else {
+        return {};
+    }
+    if (s.size() - i < length) return {};
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80) return {};
+        c = (c << 6) | (b & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF) return {};
+    if (surrogates == Surrogates::Refused && isSurrogate(c)) return {};
+    return {c, length};
+}
+
+} // namespace core
