@@ -1,5 +1,6 @@
 #include "os/Folder.h"
 
+#include "core/NameRules.h"
 #include "os/LetterCase.h"
 #include "os/Syscalls.h"
 
@@ -16,12 +17,6 @@
 namespace os {
 
 namespace {
-
-// A name this folder can hold: not empty, not "." or "..", no '/'. Anything else would
-// leave the folder or name the folder itself.
-bool isBareName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
 
 bool noHardLinks(int err) {
     return err == EPERM || err == EOPNOTSUPP || err == ENOSYS;
@@ -173,7 +168,8 @@ Folder::~Folder() {
 
 core::SysError Folder::renameNoReplace(const std::string& oldName, const std::string& newName, std::string* leftAt) {
     if (fd_ < 0) return error_;
-    if (!isBareName(oldName) || !isBareName(newName)) return core::SysError::fromErrno(EINVAL);
+    if (!core::isPlainName(oldName, core::posixRules) || !core::isPlainName(newName, core::posixRules))
+        return core::SysError::fromErrno(EINVAL);
     if (oldName == newName) {
         // renameat2 would answer EEXIST for the entry itself; only its presence matters.
         struct stat st {};

@@ -68,6 +68,8 @@ const RenameCase kCases[] = {
      {Refusal::BadName}},
     {"dotDotAsNewName", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "..", {Refusal::BadName},
      {Refusal::BadName}},
+    {"nulInNewName", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", std::string("a.t\0x", 5),
+     {Refusal::BadName}, {Refusal::BadName}},
     {"emptyNewName", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "", {Refusal::BadName},
      {Refusal::BadName}},
 };
