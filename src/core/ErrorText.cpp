@@ -1,6 +1,5 @@
 #include "core/ErrorText.h"
 
-#include "core/AppError.h"
 #include "core/Texts.h"
 
 #include <cerrno>
@@ -72,7 +71,3 @@ std::string withPeriod(std::string_view text) {
 }
 
 } // namespace core
-
-AppError systemError(core::SysError err) {
-    return AppError(core::errorText(core::errorCode(err)));
-}
