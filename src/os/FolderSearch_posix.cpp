@@ -78,7 +78,8 @@ size_t expectedEntries(int fd) {
 // after reserve(expected number of entries). Returns 0 or the errno.
 template <typename Reserve, typename Accept, typename Take>
 int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Accept accept, Take take) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const Syscalls& sc = syscalls();
+    int fd = sc.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     reserve(expectedEntries(fd));
     DIR* dir = ::fdopendir(fd);
@@ -90,7 +91,7 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
     int err = 0;
     for (;;) {
         errno = 0;
-        const dirent* e = ::readdir(dir);
+        const dirent* e = sc.readdir(dir);
         if (!e) {
             err = errno;
             break;

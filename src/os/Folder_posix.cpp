@@ -100,17 +100,25 @@ int moveNoReplace(int dirFd, const char* from, const char* to) {
     return moveOntoReservation(dirFd, from, to, S_ISDIR(st.st_mode));
 }
 
-// True when the folder holds an entry spelled exactly name.
+// True when the folder holds an entry spelled exactly name, or when it cannot be read to
+// the end: a name that cannot be checked counts as taken.
 bool hasExactEntry(int dirFd, const char* name) {
-    const int fd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return true;  // cannot tell: assume the name is taken
+    const Syscalls& sc = syscalls();
+    const int fd = sc.openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd < 0) return true;
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         ::close(fd);
         return true;
     }
     bool found = false;
-    while (dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = sc.readdir(dir);
+        if (!entry) {
+            found = errno != 0;
+            break;
+        }
         if (std::strcmp(entry->d_name, name) == 0) {
             found = true;
             break;
@@ -158,7 +166,7 @@ int moveThroughTemporary(int dirFd, const std::string& oldName, const std::strin
 } // namespace
 
 Folder::Folder(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    fd_ = syscalls().open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) error_ = core::SysError::fromErrno(errno);
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <cstddef>
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace os {
 
-// The system calls behind the rename and the folder search, as one table that tests can
-// swap to inject errors (EEXIST, EACCES, EINVAL...). Each returns 0 or -1 with errno set,
-// as the system call does.
+// Every call of the Linux OS layer that names a path or reads a folder (the rename, the
+// folder search, the current directory), as one table that tests can swap to inject errors
+// (EEXIST, EACCES, EINVAL, EIO...) or to act between two calls as another program would.
+// Calls on a descriptor opened through it (fstat, fdopendir, closedir) are made directly:
+// they fail only on a bad descriptor. Each behaves as the system call does: 0 or -1 with
+// errno set unless said otherwise.
 struct Syscalls {
     int (*renameat2)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, unsigned flags);
     int (*renameat)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath);
@@ -15,6 +20,10 @@ struct Syscalls {
     int (*fstatat)(int dirfd, const char* path, struct stat* st, int flags);
     int (*openat)(int dirfd, const char* path, int flags, mode_t mode);  // the new fd, or -1
     int (*mkdirat)(int dirfd, const char* path, mode_t mode);
+    int (*open)(const char* path, int flags);  // the new fd, or -1
+    dirent* (*readdir)(DIR* dir);  // the next entry, or null: errno 0 at the end, else the error
+    int (*chdir)(const char* path);
+    char* (*getcwd)(char* buf, std::size_t size);  // buf, or null
 };
 
 // The table in force; the real calls unless a test replaced some.

@@ -37,7 +37,24 @@ int realMkdirat(int dirfd, const char* path, mode_t mode) {
     return ::mkdirat(dirfd, path, mode);
 }
 
-constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realOpenat, realMkdirat};
+int realOpen(const char* path, int flags) {
+    return ::open(path, flags);
+}
+
+dirent* realReaddir(DIR* dir) {
+    return ::readdir(dir);
+}
+
+int realChdir(const char* path) {
+    return ::chdir(path);
+}
+
+char* realGetcwd(char* buf, std::size_t size) {
+    return ::getcwd(buf, size);
+}
+
+constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realOpenat,
+                         realMkdirat,   realOpen,     realReaddir, realChdir,  realGetcwd};
 
 } // namespace
 

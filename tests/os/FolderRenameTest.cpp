@@ -531,6 +531,23 @@ TEST_P(CaseInsensitiveRename, CaseOnlyChangeWhereEachSpellingHasItsOwnInode) {
     EXPECT_EQ("P", dir_.read("photo.jpg"));
 }
 
+dirent* unreadableFolder(DIR*) {
+    errno = EIO;
+    return nullptr;
+}
+
+TEST_P(CaseInsensitiveRename, CaseOnlyChangeWhereTheFolderCannotBeReadIsLeftAlone) {
+    // With an inode number per spelling, only the folder's listing tells the source seen
+    // under another case from another file; without it, the name counts as taken.
+    inodePerSpelling = true;
+    os::syscalls().readdir = unreadableFolder;
+    dir_.touch("photo.JPG", "P");
+    os::Folder folder(dir_.path());
+    EXPECT_EQ(EEXIST, errnoOf(folder.renameNoReplace("photo.JPG", "photo.jpg")));
+    EXPECT_EQ((std::vector<std::string>{"photo.JPG"}), dir_.names());
+    EXPECT_EQ("P", dir_.read("photo.JPG"));
+}
+
 TEST_P(CaseInsensitiveRename, OtherFileUnderAnotherCaseWithOwnInodeIsNotReplaced) {
     inodePerSpelling = true;
     dir_.touch("a.txt", "A");

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <map>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +203,37 @@ TEST_F(FolderSearch, EntryThatVanishesBeforeItsStatIsSkipped) {
         EXPECT_FALSE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.name == c.victim; }));
         EXPECT_EQ(dir_.names().size(), entries.size());
     }
+}
+
+// A folder whose reading breaks off with EIO (a failing disk, a share gone away) after
+// readsLeft entries, "." and ".." included.
+int readsLeft = 0;
+int entriesGiven = 0;  // of those, the ones that are not "." or ".."
+dirent* failingReaddir(DIR* d) {
+    if (readsLeft-- <= 0) {
+        errno = EIO;
+        return nullptr;
+    }
+    dirent* e = os::realSyscalls().readdir(d);
+    if (e && std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") ++entriesGiven;
+    return e;
+}
+
+TEST_F(FolderSearch, ReadErrorIsReportedAndWhatWasReadIsKept) {
+    SyscallSwap swap;
+    os::syscalls().readdir = failingReaddir;
+    for (int reads : {0, 6}) {
+        SCOPED_TRACE(reads);
+        readsLeft = reads;
+        entriesGiven = 0;
+        std::vector<os::DirEntry> entries;
+        EXPECT_EQ(EIO, errnoOf(os::searchFolder(dir_.path(), os::SearchDepth::Details, entries)));
+        EXPECT_EQ(static_cast<size_t>(entriesGiven), entries.size());
+        EXPECT_LT(entries.size(), dir_.names().size());
+    }
+    readsLeft = 6;
+    std::vector<std::string> names;
+    EXPECT_EQ(EIO, errnoOf(os::listSubfolders(dir_.path(), names)));
 }
 
 struct ErrorCase {
