@@ -1,9 +1,12 @@
 #include "BenchUtil.h"
 
+#include "os/FileTypes.h"
+
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
 #include <QString>
+#include <iterator>
 #include <numeric>
 
 #include <cstdio>
@@ -16,6 +19,20 @@
 
 namespace bench {
 
+void offscreenUnlessChosen() {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+int fileCount(int argc, char** argv, int fallback) {
+    return argc > 1 ? std::atoi(argv[1]) : fallback;
+}
+
+std::vector<std::string> kinds(size_t count) {
+    static const char* const common[] = {"txt", "doc", "jpg", "png", "cpp", "h",   "pdf", "zip", "mp3", "xml",
+                                         "html", "css", "js", "py",  "sh",  "tar", "gz",  "svg", "odt", "csv"};
+    return {std::begin(common), std::begin(common) + std::min(count, std::size(common))};
+}
+
 Folder::Folder() {
     const char* base = std::getenv("TMPDIR");
     std::string templ = std::string(base && *base ? base : "/tmp") + "/extchange-bench-XXXXXX";
@@ -25,9 +42,19 @@ Folder::Folder() {
     path_ = buf.data();
 }
 
+Folder::Folder(int count, size_t kindCount) : Folder() {
+    fill(count, kinds(kindCount));
+}
+
 Folder::~Folder() {
     clear();
     rmdir(path_.c_str());
+}
+
+WindowFolders::WindowFolders(int argc, char** argv) : count(fileCount(argc, argv, 100000)), full(count, 20) {
+    os::setupIconTheme();
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    if (chdir(empty.path().c_str()) != 0) throw std::runtime_error("chdir failed");
 }
 
 void Folder::fill(int count, const std::vector<std::string>& extensions) {
@@ -75,6 +102,12 @@ std::vector<size_t> sortNames(const std::vector<std::string>& names) {
     for (const auto& n : names) keys.push_back(collator.sortKey(QString::fromUtf8(n)));
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
     return order;
+}
+
+size_t readAndSort(const std::string& path, bool regularOnly) {
+    std::vector<std::string> names;
+    readFolder(path, regularOnly, [&](const char* name) { names.emplace_back(name); });
+    return sortNames(names).size();
 }
 
 long statusKiB(const char* field) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <dirent.h>
 #include <functional>
 #include <malloc.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 // Small helpers shared by the benchmarks: a folder of many files, side-by-side timing.
@@ -15,6 +17,8 @@ namespace bench {
 class Folder {
 public:
     Folder();
+    // The folder with count files of the first kindCount kinds, as fill makes them.
+    Folder(int count, size_t kindCount);
     ~Folder();
     const std::string& path() const { return path_; }
     // Creates count empty files "f<number>.<extension>" cycling through extensions.
@@ -24,6 +28,45 @@ public:
 private:
     std::string path_;
 };
+
+// Before the QApplication: its windows offscreen unless the caller chose a platform.
+void offscreenUnlessChosen();
+
+// The number of files the benchmark makes: its first argument, else fallback.
+int fileCount(int argc, char** argv, int fallback);
+
+// The extensions of the first count (up to 20) common kinds of file, for Folder::fill.
+std::vector<std::string> kinds(size_t count);
+
+// The baselines' reading of a folder, as plainly as a program does it: take(name) for every
+// entry whose name does not start with '.'; with regularOnly, only for those that fstatat
+// (through links) finds to be regular files.
+template <typename Take>
+void readFolder(const std::string& path, bool regularOnly, Take take) {
+    DIR* d = opendir(path.c_str());
+    const int fd = dirfd(d);
+    struct stat st {};
+    while (dirent* e = readdir(d)) {
+        if (e->d_name[0] == '.') continue;
+        if (!regularOnly || (fstatat(fd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))) take(e->d_name);
+    }
+    closedir(d);
+}
+
+// What the benchmarks of the main window start from, made after the QApplication: type names
+// and icons as the program shows them (its icon theme, the Japanese locale), a folder of
+// files of 20 kinds (their number from the first argument, else 100,000), and an empty
+// folder, made the current directory so that a window made next starts there.
+struct WindowFolders {
+    WindowFolders(int argc, char** argv);
+    int count;
+    Folder full;
+    Folder empty;
+};
+
+// The baseline of opening a folder: its names read as readFolder reads them, then sorted as
+// by sortNames. Returns the number of names.
+size_t readAndSort(const std::string& path, bool regularOnly);
 
 // Seconds taken by one call of f.
 inline double seconds(const std::function<void()>& f) {

@@ -3,36 +3,16 @@
 #include <QApplication>
 #include <QString>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <dirent.h>
 
 #include "BenchUtil.h"
 #include "ui/controls/FileListBox.h"
 
-namespace {
-
-// The baseline: every name read with readdir, then sorted as the file list sorts them by the
-// fastest plain means (byte keys in the C locale, collation keys elsewhere).
-size_t readdirAndSort(const std::string& path) {
-    std::vector<std::string> names;
-    DIR* d = opendir(path.c_str());
-    while (dirent* e = readdir(d)) {
-        if (e->d_name[0] != '.') names.emplace_back(e->d_name);
-    }
-    closedir(d);
-    return bench::sortNames(names).size();
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::offscreenUnlessChosen();
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int count = bench::fileCount(argc, argv, 100000);
 
-    bench::Folder folder;
-    folder.fill(count, {"txt", "doc", "jpg", "png", "cpp", "h", "pdf", "zip", "mp3", "xml"});
+    bench::Folder folder(count, 10);
     bench::Folder empty;
 
     TFileListBox list;
@@ -43,7 +23,7 @@ int main(int argc, char** argv) {
 
     double base = 0, ours = 0;
     const double ratio = bench::sideBySide("file list", 7,
-        [&] { readdirAndSort(folder.path()); },
+        [&] { bench::readAndSort(folder.path(), false); },
         [&] {
             list.setDirectory(folder.path());
             list.doItemsLayout();

@@ -104,19 +104,18 @@ Run child(const std::vector<std::string>& args, const std::string& folder, bool 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::offscreenUnlessChosen();
     if (argc == 5 && std::strcmp(argv[1], "--ours") == 0) return runOurs(argc, argv, argv[2], std::atoi(argv[4]));
 
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
-    const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    const int count = bench::fileCount(argc, argv, 1000000);
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;  // each pair takes minutes at a million
     bench::Folder big;
     bench::Folder away;
     std::printf("making %d files in %s\n", count, big.path().c_str());
     std::fflush(stdout);
-    big.fill(count, {"txt", "doc", "jpg", "png", "cpp", "h", "pdf", "zip", "mp3", "xml",
-                     "html", "css", "js", "py", "sh", "tar", "gz", "svg", "odt", "csv"});
+    big.fill(count, bench::kinds(20));
 
     const std::vector<std::string> ls = {"ls", "-l", big.path()};
     const std::vector<std::string> ours = {self, "--ours", away.path(), "--report"};

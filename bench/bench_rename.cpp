@@ -27,12 +27,11 @@ void renameBack(const std::string& path, const std::vector<std::string>& names) 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    bench::offscreenUnlessChosen();
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const int count = bench::fileCount(argc, argv, 10000);
 
-    bench::Folder folder;
-    folder.fill(count, {"txt", "doc", "jpg", "png"});
+    bench::Folder folder(count, 4);
     TFileListBox list;
     list.setDirectory(folder.path());
     std::vector<std::string> names;
