@@ -86,48 +86,31 @@ TEST(ChangeExtension, WindowsStopSet) {
     }
 }
 
+// Windows also refuses a backslash and a colon, which a Linux name may hold.
 TEST(IsPlainName, OnlyNamesThatStayInTheFolder) {
     struct Row {
         const char* row;
         std::string name;
-        bool plain;
+        bool posix;    // plain by the Linux rules
+        bool windows;  // by the Windows rules
     };
     const Row rows[] = {
-        {"ordinary", "a.txt", true},
-        {"three_periods", "...", true},
-        {"backslash", "a\\b", true},
-        {"colon", "a:b", true},
-        {"empty", "", false},
-        {"slash", "a.x/y", false},
-        {"nul", std::string("a.t\0x", 5), false},
-        {"current_folder", ".", false},
-        {"parent_folder", "..", false},
+        {"ordinary", "a.txt", true, true},
+        {"three_periods", "...", true, true},
+        {"backslash", "a\\b", true, false},
+        {"colon", "a:b", true, false},
+        {"stream", "a.txt:x", true, false},
+        {"drive", "c:x", true, false},
+        {"empty", "", false, false},
+        {"slash", "a.x/y", false, false},
+        {"nul", std::string("a.t\0x", 5), false, false},
+        {"current_folder", ".", false, false},
+        {"parent_folder", "..", false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
-        EXPECT_EQ(core::isPlainName(r.name, core::posixRules), r.plain);
-    }
-}
-
-TEST(IsPlainName, WindowsAlsoRefusesBackslashAndColon) {
-    struct Row {
-        const char* row;
-        std::string name;
-        bool plain;
-    };
-    const Row rows[] = {
-        {"ordinary", "a.txt", true},
-        {"three_periods", "...", true},
-        {"backslash", "a\\b", false},
-        {"slash", "a/b", false},
-        {"stream", "a.txt:x", false},
-        {"drive", "c:x", false},
-        {"nul", std::string("a\0b", 3), false},
-        {"parent_folder", "..", false},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.row);
-        EXPECT_EQ(core::isPlainName(r.name, core::windowsRules), r.plain);
+        EXPECT_EQ(core::isPlainName(r.name, core::posixRules), r.posix);
+        EXPECT_EQ(core::isPlainName(r.name, core::windowsRules), r.windows);
     }
 }
 
