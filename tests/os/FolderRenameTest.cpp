@@ -37,7 +37,8 @@ std::map<std::string, std::string> snapshot(const TempDir& dir) {
     return out;
 }
 
-// Which calls the rename made, and the faults to answer with.
+// The file system under the rename, simulated over a real folder: which calls the rename
+// made, the faults to answer with, and optionally letter case ignored.
 struct Calls {
     int renameat2 = 0, renameat = 0, linkat = 0, unlinkat = 0, openat = 0, mkdirat = 0;
     int renameat2Error = 0;   // answered by every renameat2 when not 0
@@ -51,11 +52,44 @@ struct Calls {
     std::function<void()> afterLink;
     // A look-up or reservation of this name (fstatat, openat, mkdirat) answers EACCES.
     std::string lookupFailsFor;
+
+    // Case-insensitive when set: in this folder a name reaches the entry spelled exactly
+    // like it, else one whose name equals it with ASCII case ignored.
+    std::string caseInsensitiveFolder;
+    std::string failSecondStepTo;   // a move from a temporary name to this name answers EACCES
+    bool failWayBack = false;       // so does every other move from a temporary name
+    bool inodePerSpelling = false;  // a spelling other than the stored one has an inode number of its own
 };
 Calls calls;
 
 void otherProgram(const char* call, const char* path) {
     if (calls.before) calls.before(call, path);
+}
+
+// The name as the folder stores it: itself, or on a case-insensitive file system the entry
+// that the name reaches.
+std::string onDisk(const char* name) {
+    std::string found = name;
+    if (calls.caseInsensitiveFolder.empty()) return found;
+    if (DIR* d = opendir(calls.caseInsensitiveFolder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (std::strcmp(e->d_name, name) == 0) {
+                found = name;
+                break;
+            }
+            if (strcasecmp(e->d_name, name) == 0) found = e->d_name;
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+// True, with errno set, when the test refuses this move from a temporary name.
+bool refusedMove(const char* o, const char* n) {
+    if (std::strstr(o, ".extchange-tmp") == nullptr || (n != calls.failSecondStepTo && !calls.failWayBack))
+        return false;
+    errno = EACCES;
+    return true;
 }
 
 int countingRenameat2(int od, const char* o, int nd, const char* n, unsigned f) {
@@ -65,7 +99,8 @@ int countingRenameat2(int od, const char* o, int nd, const char* n, unsigned f) 
         errno = calls.renameat2Error;
         return -1;
     }
-    return os::realSyscalls().renameat2(od, o, nd, n, f);
+    if (refusedMove(o, n)) return -1;
+    return os::realSyscalls().renameat2(od, onDisk(o).c_str(), nd, onDisk(n).c_str(), f);
 }
 int countingRenameat(int od, const char* o, int nd, const char* n) {
     ++calls.renameat;
@@ -74,7 +109,8 @@ int countingRenameat(int od, const char* o, int nd, const char* n) {
         errno = calls.renameatError;
         return -1;
     }
-    return os::realSyscalls().renameat(od, o, nd, n);
+    if (refusedMove(o, n)) return -1;
+    return os::realSyscalls().renameat(od, onDisk(o).c_str(), nd, onDisk(n).c_str());
 }
 int countingLinkat(int od, const char* o, int nd, const char* n, int f) {
     ++calls.linkat;
@@ -94,7 +130,7 @@ int countingUnlinkat(int d, const char* p, int f) {
         errno = EACCES;
         return -1;
     }
-    return os::realSyscalls().unlinkat(d, p, f);
+    return os::realSyscalls().unlinkat(d, onDisk(p).c_str(), f);
 }
 // True, with errno set, when the test refuses a look-up of this name.
 bool refused(const char* p) {
@@ -105,19 +141,22 @@ bool refused(const char* p) {
 int countingFstatat(int d, const char* p, struct stat* st, int f) {
     otherProgram("fstatat", p);
     if (refused(p)) return -1;
-    return os::realSyscalls().fstatat(d, p, st, f);
+    const std::string stored = onDisk(p);
+    const int rc = os::realSyscalls().fstatat(d, stored.c_str(), st, f);
+    if (rc == 0 && calls.inodePerSpelling && stored != p) st->st_ino ^= std::hash<std::string>{}(p) | 1u;
+    return rc;
 }
 int countingOpenat(int d, const char* p, int f, mode_t m) {
     ++calls.openat;
     otherProgram("openat", p);
     if (refused(p)) return -1;
-    return os::realSyscalls().openat(d, p, f, m);
+    return os::realSyscalls().openat(d, onDisk(p).c_str(), f, m);
 }
 int countingMkdirat(int d, const char* p, mode_t m) {
     ++calls.mkdirat;
     otherProgram("mkdirat", p);
     if (refused(p)) return -1;
-    return os::realSyscalls().mkdirat(d, p, m);
+    return os::realSyscalls().mkdirat(d, onDisk(p).c_str(), m);
 }
 
 // The file system under test: as it is, without RENAME_NOREPLACE, or without hard links too
@@ -418,91 +457,14 @@ TEST_F(RenameFallback, OtherRenameErrorsComeBackUnchanged) {
     }
 }
 
-// A case-insensitive file system, simulated over a real folder: a name reaches the entry
-// spelled exactly like it, else one whose name equals it with ASCII case ignored. Either
-// with RENAME_NOREPLACE, or like exFAT through FUSE with neither that nor hard links.
-std::string ciFolder;
-bool ciNoRenameFlag = false;
-std::string failSecondStepTo;   // a move from a temporary name to this name answers EACCES
-bool failWayBack = false;       // so does every other move from a temporary name
-bool inodePerSpelling = false;  // a spelling other than the stored one has an inode number of its own
-
-std::string onDisk(const char* name) {
-    std::string found = name;
-    if (DIR* d = opendir(ciFolder.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (std::strcmp(e->d_name, name) == 0) {
-                found = name;
-                break;
-            }
-            if (strcasecmp(e->d_name, name) == 0) found = e->d_name;
-        }
-        closedir(d);
-    }
-    return found;
-}
-bool refusedMove(const char* o, const char* n) {
-    if (std::strstr(o, ".extchange-tmp") == nullptr) return false;
-    return n == failSecondStepTo || failWayBack;
-}
-int ciRenameat2(int od, const char* o, int nd, const char* n, unsigned f) {
-    ++calls.renameat2;
-    if (ciNoRenameFlag || refusedMove(o, n)) {
-        errno = ciNoRenameFlag ? EINVAL : EACCES;
-        return -1;
-    }
-    return os::realSyscalls().renameat2(od, onDisk(o).c_str(), nd, onDisk(n).c_str(), f);
-}
-int ciRenameat(int od, const char* o, int nd, const char* n) {
-    ++calls.renameat;
-    if (refusedMove(o, n)) {
-        errno = EACCES;
-        return -1;
-    }
-    return os::realSyscalls().renameat(od, onDisk(o).c_str(), nd, onDisk(n).c_str());
-}
-int ciLinkat(int, const char*, int, const char*, int) {
-    ++calls.linkat;
-    errno = EPERM;
-    return -1;
-}
-int ciUnlinkat(int d, const char* p, int f) {
-    ++calls.unlinkat;
-    return os::realSyscalls().unlinkat(d, onDisk(p).c_str(), f);
-}
-int ciFstatat(int d, const char* p, struct stat* st, int f) {
-    const std::string stored = onDisk(p);
-    const int rc = os::realSyscalls().fstatat(d, stored.c_str(), st, f);
-    if (rc == 0 && inodePerSpelling && stored != p) st->st_ino ^= std::hash<std::string>{}(p) | 1u;
-    return rc;
-}
-int ciOpenat(int d, const char* p, int f, mode_t m) {
-    ++calls.openat;
-    return os::realSyscalls().openat(d, onDisk(p).c_str(), f, m);
-}
-int ciMkdirat(int d, const char* p, mode_t m) {
-    ++calls.mkdirat;
-    return os::realSyscalls().mkdirat(d, onDisk(p).c_str(), m);
-}
-
-// The parameter: without RENAME_NOREPLACE and hard links (exFAT through FUSE).
+// A case-insensitive file system without hard links, with RENAME_NOREPLACE or, as the
+// parameter says, like exFAT through FUSE without it.
 class CaseInsensitiveRename : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        calls = Calls{};
-        ciFolder = dir_.path();
-        ciNoRenameFlag = GetParam();
-        failSecondStepTo.clear();
-        failWayBack = false;
-        inodePerSpelling = false;
-        os::Syscalls& sc = os::syscalls();
-        sc.renameat2 = ciRenameat2;
-        sc.renameat = ciRenameat;
-        sc.linkat = ciLinkat;
-        sc.unlinkat = ciUnlinkat;
-        sc.fstatat = ciFstatat;
-        sc.openat = ciOpenat;
-        sc.mkdirat = ciMkdirat;
+        install(GetParam() ? Mode::NoRenameFlagNoLinks : Mode::Native);
+        calls.linkatError = EPERM;  // no hard links either way
+        calls.caseInsensitiveFolder = dir_.path();
     }
     SyscallSwap swap_;
     TempDir dir_;
@@ -523,7 +485,7 @@ TEST_P(CaseInsensitiveRename, CaseOnlyChangeGoesThroughATemporaryName) {
 
 TEST_P(CaseInsensitiveRename, CaseOnlyChangeWhereEachSpellingHasItsOwnInode) {
     // exFAT through FUSE numbers "a.JPG" and "a.jpg" apart although they are one file.
-    inodePerSpelling = true;
+    calls.inodePerSpelling = true;
     dir_.touch("photo.JPG", "P");
     os::Folder folder(dir_.path());
     EXPECT_EQ(0, errnoOf(folder.renameNoReplace("photo.JPG", "photo.jpg")));
@@ -539,7 +501,7 @@ dirent* unreadableFolder(DIR*) {
 TEST_P(CaseInsensitiveRename, CaseOnlyChangeWhereTheFolderCannotBeReadIsLeftAlone) {
     // With an inode number per spelling, only the folder's listing tells the source seen
     // under another case from another file; without it, the name counts as taken.
-    inodePerSpelling = true;
+    calls.inodePerSpelling = true;
     os::syscalls().readdir = unreadableFolder;
     dir_.touch("photo.JPG", "P");
     os::Folder folder(dir_.path());
@@ -549,7 +511,7 @@ TEST_P(CaseInsensitiveRename, CaseOnlyChangeWhereTheFolderCannotBeReadIsLeftAlon
 }
 
 TEST_P(CaseInsensitiveRename, OtherFileUnderAnotherCaseWithOwnInodeIsNotReplaced) {
-    inodePerSpelling = true;
+    calls.inodePerSpelling = true;
     dir_.touch("a.txt", "A");
     dir_.touch("A.TXT", "B");  // only a case-sensitive folder can hold both
     os::Folder folder(dir_.path());
@@ -561,7 +523,7 @@ TEST_P(CaseInsensitiveRename, OtherFileUnderAnotherCaseWithOwnInodeIsNotReplaced
 
 TEST_P(CaseInsensitiveRename, FailedSecondStepGoesBack) {
     dir_.touch("photo.JPG", "P");
-    failSecondStepTo = "photo.jpg";
+    calls.failSecondStepTo = "photo.jpg";
     os::Folder folder(dir_.path());
     std::string leftAt;
     EXPECT_EQ(EACCES, errnoOf(folder.renameNoReplace("photo.JPG", "photo.jpg", &leftAt)));
@@ -572,8 +534,8 @@ TEST_P(CaseInsensitiveRename, FailedSecondStepGoesBack) {
 
 TEST_P(CaseInsensitiveRename, NoWayBackLeavesTheFileBesideItsNameAndSaysWhere) {
     dir_.touch("photo.JPG", "P");
-    failSecondStepTo = "photo.jpg";
-    failWayBack = true;
+    calls.failSecondStepTo = "photo.jpg";
+    calls.failWayBack = true;
     os::Folder folder(dir_.path());
     std::string leftAt;
     EXPECT_EQ(EACCES, errnoOf(folder.renameNoReplace("photo.JPG", "photo.jpg", &leftAt)));
