@@ -510,17 +510,6 @@ TEST_P(CaseInsensitiveRename, CaseOnlyChangeWhereTheFolderCannotBeReadIsLeftAlon
     EXPECT_EQ("P", dir_.read("photo.JPG"));
 }
 
-TEST_P(CaseInsensitiveRename, OtherFileUnderAnotherCaseWithOwnInodeIsNotReplaced) {
-    calls.inodePerSpelling = true;
-    dir_.touch("a.txt", "A");
-    dir_.touch("A.TXT", "B");  // only a case-sensitive folder can hold both
-    os::Folder folder(dir_.path());
-    EXPECT_EQ(EEXIST, errnoOf(folder.renameNoReplace("a.txt", "A.TXT")));
-    EXPECT_EQ((std::vector<std::string>{"A.TXT", "a.txt"}), dir_.names());
-    EXPECT_EQ("A", dir_.read("a.txt"));
-    EXPECT_EQ("B", dir_.read("A.TXT"));
-}
-
 TEST_P(CaseInsensitiveRename, FailedSecondStepGoesBack) {
     dir_.touch("photo.JPG", "P");
     calls.failSecondStepTo = "photo.jpg";
@@ -563,13 +552,32 @@ TEST_P(CaseInsensitiveRename, TakenTemporaryNamesAreLeftAloneAndNeverRunOut) {
 }
 
 TEST_P(CaseInsensitiveRename, OtherFileUnderAnotherCaseIsNotReplaced) {
-    dir_.touch("a.txt", "A");
-    dir_.touch("b.txt", "B");
-    os::Folder folder(dir_.path());
-    EXPECT_EQ(EEXIST, errnoOf(folder.renameNoReplace("a.txt", "B.TXT")));
-    EXPECT_EQ((std::vector<std::string>{"a.txt", "b.txt"}), dir_.names());
-    EXPECT_EQ("A", dir_.read("a.txt"));
-    EXPECT_EQ("B", dir_.read("b.txt"));
+    struct Row {
+        const char* row;
+        std::string other;      // the file beside a.txt
+        std::string newName;    // a.txt's new name: other under another case
+        bool inodePerSpelling;
+    };
+    const Row rows[] = {
+        {"other_name", "b.txt", "B.TXT", false},
+        // Only a case-sensitive folder can hold both; seen as exFAT through FUSE sees it.
+        {"same_name_own_inode", "A.TXT", "A.TXT", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        TempDir dir;
+        calls.caseInsensitiveFolder = dir.path();
+        calls.inodePerSpelling = r.inodePerSpelling;
+        dir.touch("a.txt", "A");
+        dir.touch(r.other, "B");
+        std::vector<std::string> both{"a.txt", r.other};
+        std::sort(both.begin(), both.end());
+        os::Folder folder(dir.path());
+        EXPECT_EQ(EEXIST, errnoOf(folder.renameNoReplace("a.txt", r.newName)));
+        EXPECT_EQ(both, dir.names());
+        EXPECT_EQ("A", dir.read("a.txt"));
+        EXPECT_EQ("B", dir.read(r.other));
+    }
 }
 
 TEST(FolderTemporaryName, TheNameWithASuffixWithinTheLengthLimit) {
