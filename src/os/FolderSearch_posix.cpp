@@ -45,6 +45,16 @@ bool classify(int dirFd, const dirent& e, bool hidden, SearchDepth depth, Found&
         found.attrs = kindOfType(e.d_type);
         return true;
     }
+    // The kind behind a link (or of an unknown entry) from what the system already holds:
+    // a link to the root of a dead share is answered without asking its server. A kind never
+    // changes, so nothing stale can come of it; only a regular file's details need the
+    // synced stat below.
+    struct statx kind {};
+    if (!typeKnown && sc.statx(dirFd, e.d_name, AT_STATX_DONT_SYNC, STATX_TYPE, &kind) == 0 &&
+        (kind.stx_mask & STATX_TYPE) && (depth == SearchDepth::Kinds || !S_ISREG(kind.stx_mode))) {
+        found.attrs = kindOfMode(kind.stx_mode);
+        return true;
+    }
     struct stat st {};
     if (sc.fstatat(dirFd, e.d_name, &st, 0) == 0) {
         found.attrs = kindOfMode(st.st_mode);

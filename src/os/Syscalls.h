@@ -18,6 +18,7 @@ struct Syscalls {
     int (*linkat)(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags);
     int (*unlinkat)(int dirfd, const char* path, int flags);
     int (*fstatat)(int dirfd, const char* path, struct stat* st, int flags);
+    int (*statx)(int dirfd, const char* path, int flags, unsigned mask, struct statx* st);
     int (*openat)(int dirfd, const char* path, int flags, mode_t mode);  // the new fd, or -1
     int (*mkdirat)(int dirfd, const char* path, mode_t mode);
     int (*open)(const char* path, int flags);  // the new fd, or -1

@@ -29,6 +29,10 @@ int realFstatat(int dirfd, const char* path, struct stat* st, int flags) {
     return ::fstatat(dirfd, path, st, flags);
 }
 
+int realStatx(int dirfd, const char* path, int flags, unsigned mask, struct statx* st) {
+    return ::statx(dirfd, path, flags, mask, st);
+}
+
 int realOpenat(int dirfd, const char* path, int flags, mode_t mode) {
     return ::openat(dirfd, path, flags, mode);
 }
@@ -53,8 +57,8 @@ char* realGetcwd(char* buf, std::size_t size) {
     return ::getcwd(buf, size);
 }
 
-constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realOpenat,
-                         realMkdirat,   realOpen,     realReaddir, realChdir,  realGetcwd};
+constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realStatx,
+                         realOpenat,    realMkdirat,  realOpen,   realReaddir,  realChdir,   realGetcwd};
 
 } // namespace
 

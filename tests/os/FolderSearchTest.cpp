@@ -120,11 +120,20 @@ TEST_F(FolderSearch, DetailsGiveSizeAndChangeTime) {
     EXPECT_EQ(0, details["dangling"].size);
 }
 
-// Which names the listing statted.
-std::vector<std::string> statted;
+// Which names the listing statted in full (a call that waits for a network share's server),
+// and which it only asked the kind of from what the system holds (one that does not).
+std::vector<std::string> statted, probed;
 int recordingFstatat(int d, const char* p, struct stat* st, int f) {
     statted.emplace_back(p);
     return os::realSyscalls().fstatat(d, p, st, f);
+}
+int recordingStatx(int d, const char* p, int f, unsigned mask, struct statx* st) {
+    if ((f & AT_STATX_SYNC_TYPE) == AT_STATX_DONT_SYNC && mask == STATX_TYPE) {
+        probed.emplace_back(p);
+    } else {
+        statted.emplace_back(p);
+    }
+    return os::realSyscalls().statx(d, p, f, mask, st);
 }
 
 TEST_F(FolderSearch, StatsOnlyWhatTheAnswerNeeds) {
@@ -134,24 +143,31 @@ TEST_F(FolderSearch, StatsOnlyWhatTheAnswerNeeds) {
     ASSERT_EQ(0, symlink("sub", (dir_ / ".hiddenlink").c_str()));
     SyscallSwap swap;
     os::syscalls().fstatat = recordingFstatat;
+    os::syscalls().statx = recordingStatx;
+    // Links are asked their kind only; a full stat is for a regular file's details and for a
+    // link that leads nowhere (its kind comes from the link itself). A link to a folder, say
+    // the root of a dead share, is never statted in full.
+    const std::set<std::string> links{"dangling", "linkdir", "linkfile", "linkdevice"};
+    std::set<std::string> files{"dangling", "linkfile", "plain.txt", "readonly.txt", "\x95\x5c.txt",
+                                "\x83\x65\x83\x58\x83\x67", kLongName, "line\nbreak"};
     struct Case {
         os::SearchDepth depth;
-        std::set<std::string> expected;
+        std::set<std::string> statted;
     };
-    const std::set<std::string> links{"dangling", "linkdir", "linkfile", "linkdevice"};
-    std::set<std::string> files = links;
-    files.insert({"plain.txt", "readonly.txt", "\x95\x5c.txt", "\x83\x65\x83\x58\x83\x67", kLongName,
-                  "line\nbreak"});
-    for (const Case& c : {Case{os::SearchDepth::Kinds, links}, Case{os::SearchDepth::Details, files}}) {
+    for (const Case& c : {Case{os::SearchDepth::Kinds, {"dangling"}}, Case{os::SearchDepth::Details, files}}) {
         statted.clear();
+        probed.clear();
         std::vector<os::DirEntry> entries;
         ASSERT_EQ(0, errnoOf(os::searchFolder(dir_.path(), c.depth, entries)));
-        EXPECT_EQ(c.expected, std::set<std::string>(statted.begin(), statted.end()));
+        EXPECT_EQ(c.statted, std::set<std::string>(statted.begin(), statted.end()));
+        EXPECT_EQ(links, std::set<std::string>(probed.begin(), probed.end()));
     }
     statted.clear();
+    probed.clear();
     std::vector<std::string> names;
     ASSERT_EQ(0, errnoOf(os::listSubfolders(dir_.path(), names)));
-    EXPECT_EQ(links, std::set<std::string>(statted.begin(), statted.end()));
+    EXPECT_EQ(std::set<std::string>{"dangling"}, std::set<std::string>(statted.begin(), statted.end()));
+    EXPECT_EQ(links, std::set<std::string>(probed.begin(), probed.end()));
 }
 
 TEST_F(FolderSearch, KindsLeaveSizeAndTimeAlone) {
@@ -187,14 +203,19 @@ int vanishingFstatat(int d, const char* p, struct stat* st, int f) {
     if (p == victim) unlink((victimFolder + "/" + victim).c_str());
     return os::realSyscalls().fstatat(d, p, st, f);
 }
+int vanishingStatx(int d, const char* p, int f, unsigned mask, struct statx* st) {
+    if (p == victim) unlink((victimFolder + "/" + victim).c_str());
+    return os::realSyscalls().statx(d, p, f, mask, st);
+}
 
 TEST_F(FolderSearch, EntryThatVanishesBeforeItsStatIsSkipped) {
     SyscallSwap swap;
     os::syscalls().fstatat = vanishingFstatat;
+    os::syscalls().statx = vanishingStatx;
     victimFolder = dir_.path();
     struct Case {
         os::SearchDepth depth;
-        std::string victim;  // Kinds stats only links
+        std::string victim;  // Kinds looks only at links
     };
     for (const Case& c : {Case{os::SearchDepth::Kinds, "linkfile"}, Case{os::SearchDepth::Details, "plain.txt"}}) {
         victim = c.victim;

@@ -1,6 +1,7 @@
-// Start-up in a folder that holds the mount point of a network share whose server has gone:
-// the window comes up as fast as without it. The share is a FUSE file system of the test's
-// own that answers no request (blockfs); needs root and /dev/fuse, skipped elsewhere.
+// Start-up in a folder that holds the mount point of a network share whose server has gone,
+// and a link to it: the window comes up as fast as without them. The share is a FUSE file
+// system of the test's own that answers no request (blockfs); needs root and /dev/fuse,
+// skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -108,6 +109,8 @@ TEST(DeadMount, WindowComesUpAsFastAsWithoutTheDeadShare) {
     TempDir dir;
     dir.mkdir("share");
     dir.mkdir("docs");
+    // A link to the share's root, as users make to reach a network folder.
+    ASSERT_EQ(0, ::symlink("share", (dir / "nas").c_str()));
     for (int i = 0; i < 50; ++i) dir.touch("file" + std::to_string(i) + ".txt", "text");
     CwdGuard cwd;
     ASSERT_EQ(0, ::chdir(dir.path().c_str()));
