@@ -3,15 +3,16 @@
 // readdir and fstatat followed by the sort of the names; then choosing a drive whose folder
 // holds those files (three rebuilds) side by side with opening that folder.
 #include <QApplication>
+#include <fcntl.h>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "BenchUtil.h"
+#include "os/Syscalls.h"
 #include "ui/Main.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
-#include "ui/controls/SharedReading.h"
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
@@ -37,16 +38,22 @@ int main(int argc, char** argv) {
         form.DirectoryListBox1->openFolder(empty.path());
         QApplication::processEvents();
     };
-    const int readings = SharedReading::readings();
+    // Folder readings counted where every one of them starts: the opening of a folder.
+    static int readings = 0;
+    os::syscalls().open = [](const char* path, int flags) {
+        if (flags & O_DIRECTORY) ++readings;
+        return os::realSyscalls().open(path, flags);
+    };
     open();
-    const int perOpen = SharedReading::readings() - readings;
+    const int perOpen = readings;
     back();
     const int rebuilds = rebuilt;
-    const int readingsBefore = SharedReading::readings();
+    readings = 0;
     form.DriveComboBox1->selectDrive(0);
     QApplication::processEvents();
     std::printf("readings of the folder: %d per opening, %d per drive choice (%d table rebuilds)\n", perOpen,
-                SharedReading::readings() - readingsBefore, rebuilt - rebuilds);
+                readings, rebuilt - rebuilds);
+    os::syscalls() = os::realSyscalls();
     form.DriveComboBox1->selectDrive(1);
     QApplication::processEvents();
 

@@ -5,7 +5,6 @@
 namespace {
 
 int depth = 0;
-int made = 0;
 std::unique_ptr<SharedReading::Reading> current;
 
 } // namespace
@@ -31,11 +30,6 @@ const SharedReading::Reading* SharedReading::ofCurrentDir(const std::string& fol
         reading->folder = folder;
         reading->error = os::searchFolder(".", os::SearchDepth::Details, reading->entries);
         current = std::move(reading);
-        ++made;
     }
     return current.get();
-}
-
-int SharedReading::readings() {
-    return made;
 }

@@ -30,7 +30,4 @@ public:
     // Inside an action: the reading of the current directory, which the caller knows as folder
     // (as the system reports it), made by the first call for that folder. Null outside.
     static const Reading* ofCurrentDir(const std::string& folder);
-
-    // Readings made since the program started (for tests).
-    static int readings();
 };

@@ -4,11 +4,13 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "WindowFixture.h"
@@ -66,6 +68,28 @@ private:
     }
 };
 
+// Counts the readings of folders (each starts by opening the folder) through the system call
+// seam while it lives.
+class ReadingCount {
+public:
+    ReadingCount() {
+        count() = 0;
+        os::syscalls().open = [](const char* path, int flags) {
+            if (flags & O_DIRECTORY) ++count();
+            return os::realSyscalls().open(path, flags);
+        };
+    }
+    ~ReadingCount() { os::syscalls().open = os::realSyscalls().open; }
+    // Readings since the last call.
+    int since() { return std::exchange(count(), 0); }
+
+private:
+    static int& count() {
+        static int count = 0;
+        return count;
+    }
+};
+
 using SharedReadingTest = WindowTest;
 
 TEST_F(SharedReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
@@ -79,7 +103,7 @@ TEST_F(SharedReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
     struct Action {
         const char* name;
         std::function<void()> run;
-        int readings;  // of the folder shared by the lists and the table
+        int readings;  // of the folder, by the lists and the table together (a re-read: the file list alone)
         int rebuilds;  // of the table
         std::set<std::string> files;
         std::set<std::string> subfolders;
@@ -89,19 +113,20 @@ TEST_F(SharedReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
         {"opening a subfolder", [&] { form->DirectoryListBox1->openFolder(dir_ / "a/sub"); }, 1, 1, {"three.txt"},
          {"deeper"}},
         {"choosing another drive", [&] { form->DriveComboBox1->selectDrive(1); }, 1, 3, {"four.png"}, {"inner"}},
-        {"reading the list again", [&] { form->FileListBox1->Reread(); }, 0, 0, {"four.png"}, {"inner"}},
+        {"reading the list again", [&] { form->FileListBox1->Reread(); }, 1, 0, {"four.png"}, {"inner"}},
         {"choosing the first drive again", [&] { form->DriveComboBox1->selectDrive(0); }, 1, 3, {"three.txt"},
          {"deeper"}},
     };
     StatCount stats;
+    ReadingCount readings;
     for (const Action& a : actions) {
         SCOPED_TRACE(a.name);
         stats.most(a.files);
-        const int readings = SharedReading::readings();
+        readings.since();
         const int rebuilds = rebuilds_->count();
         a.run();
         QApplication::processEvents();
-        EXPECT_EQ(SharedReading::readings() - readings, a.readings);
+        EXPECT_EQ(readings.since(), a.readings);
         // Each file is looked at once for the table, however often the table is rebuilt.
         EXPECT_EQ(stats.most(a.files), a.rebuilds > 0 ? 1 : 0);
         EXPECT_EQ(rebuilds_->count() - rebuilds, a.rebuilds);
@@ -135,7 +160,7 @@ TEST(SharedReadingScope, OneReadingPerFolderWhileAChangeRuns) {
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     EXPECT_EQ(SharedReading::ofCurrentDir(dir.path()), nullptr);
     EXPECT_FALSE(SharedReading::active());
-    const int before = SharedReading::readings();
+    ReadingCount readings;
     {
         const SharedReading outer;
         const SharedReading::Reading* first = SharedReading::ofCurrentDir(dir.path());
@@ -149,14 +174,14 @@ TEST(SharedReadingScope, OneReadingPerFolderWhileAChangeRuns) {
             EXPECT_EQ(SharedReading::ofCurrentDir(dir.path()), first);
         }
         EXPECT_EQ(SharedReading::ofCurrentDir(dir.path()), first);
-        EXPECT_EQ(SharedReading::readings(), before + 1);
+        EXPECT_EQ(readings.since(), 1);
     }
     EXPECT_FALSE(SharedReading::active());
     const SharedReading again;
     const SharedReading::Reading* fresh = SharedReading::ofCurrentDir(dir.path());
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->entries.size(), 2u);
-    EXPECT_EQ(SharedReading::readings(), before + 2);
+    EXPECT_EQ(readings.since(), 1);
 }
 
 } // namespace
