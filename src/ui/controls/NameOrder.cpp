@@ -1,12 +1,11 @@
 #include "ui/controls/NameOrder.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QLocale>
 #include <algorithm>
 #include <climits>
 #include <numeric>
 #include <string>
+#include <unicode/ucol.h>
 
 #include "os/NameCodec.h"
 
@@ -62,11 +61,50 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes)
         });
         return order;
     }
-    QCollator collator{locale};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(bytes.size());
-    for (const std::string_view name : bytes) keys.push_back(collator.sortKey(os::decodeName(std::string(name))));
-    sortByKey(order, bytes, [&](std::uint32_t i) -> const QCollatorSortKey& { return keys[i]; });
+    // Every other locale: the locale's collation keys at the secondary strength (letter case
+    // ignored, accents not), made with the settings Qt's collator gives them when it ignores
+    // case. Its own keys would cost two blocks of the heap per name, over 100 bytes, for a
+    // million names at once; here the keys are bytes laid end to end in one buffer, given
+    // back as a whole once the names are sorted.
+    std::string keys;
+    std::vector<size_t> ends;  // key i is keys[ends[i - 1], ends[i])
+    ends.reserve(bytes.size());
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray localeName = locale.bcp47Name().replace(u'-', u'_').toLatin1();
+    UCollator* collator = ucol_open(localeName.constData(), &status);
+    if (U_SUCCESS(status)) {
+        ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    }
+    if (U_FAILURE(status)) {
+        // Without a collator every key is empty and names go by their bytes alone.
+        if (collator) ucol_close(collator);
+        collator = nullptr;
+    }
+    keys.reserve(bytes.size() * 16);
+    for (const std::string_view name : bytes) {
+        if (collator) {
+            const QString text = os::decodeName(std::string(name));
+            const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
+            const auto length = static_cast<int32_t>(text.size());
+            const size_t at = keys.size();
+            constexpr int32_t Room = 64;
+            keys.resize(at + Room);
+            int32_t size = ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t*>(keys.data() + at), Room);
+            if (size > Room) {
+                keys.resize(at + size_t(size));
+                size = ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t*>(keys.data() + at), size);
+            }
+            keys.resize(at + size_t(std::max(size - 1, 0)));  // without the closing zero
+        }
+        ends.push_back(keys.size());
+    }
+    if (collator) ucol_close(collator);
+    sortByKey(order, bytes, [&](std::uint32_t i) {
+        const size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(keys).substr(begin, ends[i] - begin);
+    });
     return order;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QCollator>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +19,7 @@
 
 #include "TempDir.h"
 #include "core/AppError.h"
+#include "os/NameCodec.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/NameOrder.h"
 
@@ -158,6 +160,29 @@ TEST(SortOrder, EqualTextsGoByTheirBytes) {
     Names sorted;
     for (std::uint32_t i : nameOrder(bytes)) sorted.push_back(names[i]);
     EXPECT_EQ(sorted, (Names{"A.TXT", "A.txt", "a.TXT", "a.Txt", "B.TXT", "b.txt"}));
+}
+
+// The keys are made by the list itself; the order must still be the one Qt's collator gives
+// with case ignored (names it holds equal going by their bytes), in C as in the user's locale.
+TEST(SortOrder, IsTheOrderOfQtsCollatorWithCaseIgnored) {
+    const std::vector<std::string> names = {
+        "é.txt", "è.txt", "e.txt", "E.txt", "ê.txt", "e\xcc\x81.txt",  // accents, one decomposed
+        "ファイル.txt", "ﾌｧｲﾙ.txt", "ふぁいる.TXT", "ﾌｧｲﾙ.TXT", "表.txt", "\x95\x5c.txt",  // the last Shift-JIS
+        "Ｆ.txt", "ｆ.txt", "f.txt", "10.txt", "9.txt", "_x", "-y", "a b", "a-b", "a_b", "ab", "Ab",
+        "ß.txt", "ss.txt", "ж.txt", "Ж.TXT", "a\x01", "a", std::string(300, 'z'), std::string(300, 'Z')};
+    const std::vector<std::string_view> bytes(names.begin(), names.end());
+    QCollator collator{QLocale::system()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::uint32_t> expected(names.size());
+    for (std::uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
+    std::sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = collator.compare(os::decodeName(names[a]), os::decodeName(names[b]));
+        return c != 0 ? c < 0 : names[a] < names[b];
+    });
+    Names want, got;
+    for (std::uint32_t i : expected) want.push_back(names[i]);
+    for (std::uint32_t i : nameOrder(bytes)) got.push_back(names[i]);
+    EXPECT_EQ(got, want);
 }
 
 // The order and mask tests also run under real users' locales (see CMakeLists.txt): this
