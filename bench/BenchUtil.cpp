@@ -2,8 +2,6 @@
 
 #include "os/FileTypes.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QLocale>
 #include <QString>
 #include <iterator>
@@ -15,6 +13,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdexcept>
+#include <string_view>
+#include <unicode/ucol.h>
 #include <unistd.h>
 
 namespace bench {
@@ -95,12 +95,44 @@ std::vector<size_t> sortNames(const std::vector<std::string>& names) {
         std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
         return order;
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(names.size());
-    for (const auto& n : names) keys.push_back(collator.sortKey(QString::fromUtf8(n)));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
+    // The locale's collation keys with letter case ignored (secondary strength), straight from
+    // ICU as bytes end to end in one buffer: Qt's own key objects cost two heap blocks a name.
+    UErrorCode status = U_ZERO_ERROR;
+    const QByteArray locale = QLocale::system().bcp47Name().replace(u'-', u'_').toLatin1();
+    UCollator* collator = ucol_open(locale.constData(), &status);
+    ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+    ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+    if (U_FAILURE(status)) throw std::runtime_error("no collator for " + locale.toStdString());
+    std::string keys;
+    keys.reserve(names.size() * 16);
+    std::vector<size_t> ends;
+    ends.reserve(names.size());
+    for (const auto& n : names) {
+        const QString text = QString::fromUtf8(n);
+        const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
+        const size_t at = keys.size();
+        int32_t room = 64;
+        for (;;) {
+            keys.resize(at + size_t(room));
+            const int32_t size = ucol_getSortKey(collator, chars, int32_t(text.size()),
+                                                 reinterpret_cast<uint8_t*>(keys.data() + at), room);
+            if (size <= room) {
+                keys.resize(at + size_t(size));
+                break;
+            }
+            room = size;
+        }
+        ends.push_back(keys.size());
+    }
+    ucol_close(collator);
+    const auto key = [&](size_t i) {
+        const size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(keys).substr(begin, ends[i] - begin);
+    };
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int c = key(a).compare(key(b));
+        return c != 0 ? c < 0 : names[a] < names[b];
+    });
     return order;
 }
 
