@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <utility>
 
 namespace os {
 
@@ -223,6 +224,8 @@ bool FileTypes::otherGlobMayMatch(QStringView name) const {
     return false;
 }
 
+FileTypes::FileTypes(MimeLookup lookUp) : lookUp_(std::move(lookUp)) {}
+
 const FileKind& FileTypes::kindOfMime(const QMimeType& mime) {
     std::shared_ptr<FileKind>& kind = byMime_[mime.name()];
     if (!kind) {
@@ -236,8 +239,7 @@ const FileKind& FileTypes::kindOfMime(const QMimeType& mime) {
 const FileKind& FileTypes::kindOf(const QString& fileName) {
     if (!globsLoaded_) loadGlobs();
     const auto lookUp = [&]() -> const FileKind& {
-        ++databaseLookups_;
-        return kindOfMime(db_.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
+        return kindOfMime(lookUp_ ? lookUp_(fileName) : db_.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
     };
     if (!globsKnown_ || otherGlobMayMatch(fileName)) return lookUp();
     const qsizetype dot = fileName.lastIndexOf(u'.');

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <bitset>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,14 +25,17 @@ struct FileKind {
 
 class FileTypes {
 public:
+    // Where a name goes that the memo cannot answer: the MIME type of the name alone.
+    using MimeLookup = std::function<QMimeType(const QString& fileName)>;
+
+    // Looks names up in Qt's MIME database, or with lookUp when one is given.
+    explicit FileTypes(MimeLookup lookUp = {});
+
     // The kind of a file of this (decoded) name; the reference stays valid while this lives.
     const FileKind& kindOf(const QString& fileName);
 
     // The icon of a kind from the icon theme; a null icon when the theme has none.
     static QIcon iconOf(const FileKind& kind);
-
-    // Names looked up in the MIME database itself rather than in the memo (for tests).
-    int databaseLookups() const { return databaseLookups_; }
 
 private:
     // A glob other than a plain "*.ext", with what an ASCII name needs to have for it to match.
@@ -59,6 +63,7 @@ private:
     void loadGlobs();
 
     QMimeDatabase db_;
+    MimeLookup lookUp_;
     QHash<QString, std::shared_ptr<FileKind>> byMime_;
     // The memo by final suffix and what it needs to stay correct (see FileTypes.cpp).
     std::unordered_map<std::u16string, SuffixMemo, ViewHash, std::equal_to<>> bySuffix_;
@@ -68,7 +73,6 @@ private:
     std::bitset<256> literalLengths_;           // their lengths (the last bit: any longer)
     QHash<QString, QStringList> multiGlobs_;    // "gz" -> {".tar.gz", ".svg.gz"...}
     std::vector<OtherGlob> otherGlobs_;         // "readme*", "*.[1-9]"...
-    int databaseLookups_ = 0;
 };
 
 // Points Qt at the system icon themes and selects breeze; call once after the application

@@ -118,6 +118,18 @@ private:
     std::optional<std::string> saved_;
 };
 
+// Qt's MIME database, counting the names it is asked.
+struct CountedLookups {
+    QMimeDatabase db;
+    int count = 0;
+    os::FileTypes::MimeLookup lookUp() {
+        return [this](const QString& fileName) {
+            ++count;
+            return db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+        };
+    }
+};
+
 // Names that only a plain "*.ext" glob can match share one look-up per suffix, also where the
 // user's MIME folder holds package files of its own; a glob from those files is heeded.
 TEST(FileTypes, UserPackagesKeepTheMemoAndAddTheirGlobs) {
@@ -127,23 +139,25 @@ TEST(FileTypes, UserPackagesKeepTheMemoAndAddTheirGlobs) {
                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                    "  <mime-type type=\"text/x-extchange-notes\"><glob pattern=\"Notes-*.txt\"/></mime-type>\n"
                    "</mime-info>\n");
-    os::FileTypes types;
+    CountedLookups database;
+    os::FileTypes types(database.lookUp());
     const os::FileKind& first = types.kindOf(u"a.txt"_qs);
-    const int lookups = types.databaseLookups();
+    const int lookups = database.count;
     EXPECT_EQ(&types.kindOf(u"b.txt"_qs), &first);
     EXPECT_EQ(&types.kindOf(u"C.txt"_qs), &first);
-    EXPECT_EQ(types.databaseLookups(), lookups);
+    EXPECT_EQ(database.count, lookups);
     types.kindOf(u"notes-2.txt"_qs);
-    EXPECT_EQ(types.databaseLookups(), lookups + 1);
+    EXPECT_EQ(database.count, lookups + 1);
 }
 
 TEST(FileTypes, AnEmptyUserPackageFolderKeepsTheMemo) {
     UserDataHome home;
-    os::FileTypes types;
+    CountedLookups database;
+    os::FileTypes types(database.lookUp());
     types.kindOf(u"a.txt"_qs);
-    const int lookups = types.databaseLookups();
+    const int lookups = database.count;
     for (const QString& name : {u"b.txt"_qs, u"c.txt"_qs, u"d.txt"_qs}) types.kindOf(name);
-    EXPECT_EQ(types.databaseLookups(), lookups);
+    EXPECT_EQ(database.count, lookups);
 }
 
 TEST(FileTypes, IconsComeFromTheTheme) {
