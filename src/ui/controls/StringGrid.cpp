@@ -248,16 +248,6 @@ void TStringGrid::setPicture(int col, int row, const Picture& picture) {
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
 }
 
-std::size_t TStringGrid::storageBytes() const {
-    // The index of the shared texts: a text and its index per entry, a byte per bucket.
-    const std::size_t index = static_cast<std::size_t>(sharedIndex_.capacity()) *
-                              (sizeof(QString) + sizeof(std::uint32_t) + 1);
-    std::size_t bytes = texts_.capacity() * sizeof(Text) + shared_.capacity() * sizeof(QString) + index +
-                        pictureRefs_.capacity() * sizeof(pictureRefs_[0]);
-    for (const auto& column : pictures_) bytes += column.capacity() * sizeof(column[0]);
-    return bytes;
-}
-
 // The row count is set once a table is written: drop the slack that growing row by row left.
 template <typename T>
 void TStringGrid::trimCapacity(std::vector<T>& cells) {

@@ -60,9 +60,6 @@ public:
     // The painter of the cell being drawn, valid only while drawCell is raised; else null.
     QPainter* canvas() const { return canvas_; }
 
-    // Bytes held for cells and pictures, beyond the blocks of the long texts themselves.
-    std::size_t storageBytes() const;
-
 signals:
     // Raised for each cell drawn, after the grid drew its background and its text; rect is the
     // cell's rectangle in the grid. Draw on canvas().

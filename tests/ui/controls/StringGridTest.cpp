@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "HeapInUse.h"
 #include "ui/controls/StringGrid.h"
 
 namespace {
@@ -80,12 +81,14 @@ TEST(StringGrid, ShrinkingDropsTheRowsLeftOut) {
 
 TEST(StringGrid, OutsideCellsAreIgnored) {
     TStringGrid grid;
-    grid.setCell(5, 1, QStringLiteral("x"));
-    grid.setCell(-1, 1, QStringLiteral("x"));
-    grid.setCell(1, -1, QStringLiteral("x"));
+    const QString longText = QStringLiteral("a text too long to be kept in a cell");
+    const std::size_t before = heapInUse();
+    grid.setCell(5, 1, longText);
+    grid.setCell(-1, 1, longText);
+    grid.setCell(1, -1, longText);
+    EXPECT_EQ(heapInUse(), before);
     EXPECT_EQ(grid.cell(5, 1), QString());
     EXPECT_EQ(grid.cell(-1, 1), QString());
-    EXPECT_EQ(grid.storageBytes(), 0u);
 }
 
 // Texts of every storage form, each overwriting a cell that held a text of another form.
@@ -121,6 +124,7 @@ TEST(StringGrid, TextsComeBackAsWritten) {
 
 TEST(StringGrid, RewritingTheSameCellsHoldsNoMore) {
     TStringGrid grid;
+    const std::size_t empty = heapInUse();
     const auto fill = [&grid](int rows) {
         grid.setRowCount(rows + 1);
         for (int r = 1; r <= rows; ++r) {
@@ -130,27 +134,28 @@ TEST(StringGrid, RewritingTheSameCellsHoldsNoMore) {
         }
     };
     fill(1000);
-    const std::size_t held = grid.storageBytes();
+    const std::size_t held = heapInUse() - empty;
     fill(1000);
     fill(1000);
-    EXPECT_EQ(grid.storageBytes(), held);
+    EXPECT_EQ(heapInUse() - empty, held);
     EXPECT_EQ(grid.cell(2, 1000), "a name long enough to be kept apart 1000");
 
     // A small table after a large one gives most of the memory back.
     fill(10);
     grid.setRowCount(11);
-    EXPECT_LT(grid.storageBytes(), held / 4);
+    EXPECT_LT(heapInUse() - empty, held / 4);
     EXPECT_EQ(grid.cell(2, 10), "a name long enough to be kept apart 10");
     EXPECT_EQ(grid.cell(4, 10), "ﾃｷｽﾄ");
 }
 
-// What a table row of the details kind costs beyond its long texts, at 10,000 rows.
+// What a table row of the details kind costs, its texts included, at 10,000 rows.
 TEST(StringGrid, ADetailsRowTakesFewBytes) {
     TStringGrid grid;
     grid.setColCount(7);
     const QString typeName = QStringLiteral("プレーンテキスト文書");
     auto picture = std::make_shared<const QPixmap>(32, 32);
     const int rows = 10000;
+    const std::size_t before = heapInUse();
     for (int r = 1; r <= rows; ++r) {
         grid.setCell(0, r, QLatin1String("123"));
         grid.setCell(1, r, QLatin1String(" "));
@@ -162,27 +167,36 @@ TEST(StringGrid, ADetailsRowTakesFewBytes) {
         grid.setCell(6, r, QLatin1String("04:05:06"));
     }
     grid.setRowCount(rows + 1);
-    const double perRow = double(grid.storageBytes()) / rows;
+    const double perRow = double(heapInUse() - before) / rows;
     RecordProperty("bytes_per_row", QString::number(perRow, 'f', 1).toStdString());
     EXPECT_LE(perRow, 300.0);
 }
 
 // A text or a picture that many cells are given (a type name, an icon) is held once: a row
-// costs its cells and a picture index, not a copy per cell.
+// costs its cells, a picture index and the view's own row, not a copy per cell.
 TEST(StringGrid, ATextAndAPictureOfManyCellsAreHeldOnce) {
+    const int rows = 10000;
+    std::size_t viewBytes = 0;  // what the view keeps for the rows when no cell is written
+    {
+        TStringGrid bare;
+        bare.setColCount(7);
+        const std::size_t start = heapInUse();
+        bare.setRowCount(rows + 1);
+        viewBytes = heapInUse() - start;
+    }
     TStringGrid grid;
     grid.setColCount(7);
     const QString typeName = QStringLiteral("プレーンテキスト文書");
     const QString other = QStringLiteral("PNG 画像");
     auto picture = std::make_shared<const QPixmap>(8, 8);
-    const int rows = 10000;
+    const std::size_t before = heapInUse();
     for (int r = 1; r <= rows; ++r) {
         grid.setCell(4, r, r % 2 ? typeName : other);
         grid.setPicture(1, r, picture);
     }
     grid.setRowCount(rows + 1);
-    const double perRow = double(grid.storageBytes()) / rows;
-    EXPECT_LE(perRow, 7 * 16 + 4 + 8.0);
+    const double perRow = double(heapInUse() - before) / rows;
+    EXPECT_LE(perRow, 7 * 16 + 4 + 8.0 + double(viewBytes) / rows);
     EXPECT_EQ(grid.cell(4, 1), typeName);
     EXPECT_EQ(grid.cell(4, rows), other);
 
