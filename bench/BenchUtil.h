@@ -88,8 +88,11 @@ double sideBySide(const char* title, int rounds, const std::function<void()>& ba
                   const std::function<void()>& candidate, const std::function<void()>& reset = {},
                   double* baseSeconds = nullptr, double* oursSeconds = nullptr);
 
-// Bytes in use on the heap now.
-inline size_t heapInUse() { return mallinfo2().uordblks; }
+// Bytes in use on the heap now, large blocks (given by the system one by one) included.
+inline size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 // Sorts names as the file list orders them, by the fastest plain means: in the C locale, byte
 // keys with ASCII letters folded (std::sort); else the locale's collation keys with case
