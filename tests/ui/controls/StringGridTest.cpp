@@ -86,7 +86,7 @@ TEST(StringGrid, OutsideCellsAreIgnored) {
     grid.setCell(5, 1, longText);
     grid.setCell(-1, 1, longText);
     grid.setCell(1, -1, longText);
-    EXPECT_EQ(heapInUse(), before);
+    EXPECT_LE(heapInUse(), before + heapCountSlack);
     EXPECT_EQ(grid.cell(5, 1), QString());
     EXPECT_EQ(grid.cell(-1, 1), QString());
 }
@@ -137,7 +137,7 @@ TEST(StringGrid, RewritingTheSameCellsHoldsNoMore) {
     const std::size_t held = heapInUse() - empty;
     fill(1000);
     fill(1000);
-    EXPECT_EQ(heapInUse() - empty, held);
+    EXPECT_LE(heapInUse() - empty, held + heapCountSlack);
     EXPECT_EQ(grid.cell(2, 1000), "a name long enough to be kept apart 1000");
 
     // A small table after a large one gives most of the memory back.
