@@ -23,7 +23,7 @@ public:
     // raises changed() once. Called as the main window is first shown.
     void initFromCurrentDir();
 
-    // Replaces the volume list (tests use it to offer volumes of their own).
+    // Replaces the volume list; without it the selector reads the system's own on first use.
     void setVolumes(std::vector<os::Volume> volumes);
 
     // Chooses entry index as the user does with the mouse or the keyboard: the entry is
