@@ -165,6 +165,12 @@ void result(const std::string& measure, const std::string& goal, const std::stri
     std::fflush(stdout);
 }
 
+void shown(const std::string& measure, const std::string& baseline, const std::string& program, double ratio) {
+    std::printf("RESULT\t%s\t(no goal)\t%s\t%s\t%.2f\tshown\n", measure.c_str(), baseline.c_str(), program.c_str(),
+                ratio);
+    std::fflush(stdout);
+}
+
 std::string ms(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f ms", seconds * 1e3);

@@ -108,6 +108,9 @@ long statusKiB(const char* field);
 void result(const std::string& measure, const std::string& goal, const std::string& baseline,
             const std::string& program, double ratio, bool met);
 
+// The same for a figure shown beside the goals, with no goal of its own.
+void shown(const std::string& measure, const std::string& baseline, const std::string& program, double ratio);
+
 // A figure with its unit, for result(): "123.4 ms".
 std::string ms(double seconds);
 std::string mib(double kib);

@@ -1,12 +1,14 @@
 // Start-up in an empty folder to the first paint of the main window, side by side with a
 // minimal Qt Widgets program (a QMainWindow with a list showing one line of Japanese in the
 // program's face, and the same without the line) on the same platform (run it offscreen and
-// under Xvfb); also the peak memory of each. The parent runs each as a child process in turn.
+// under Xvfb); also the peak memory of each. The parent runs each as a child process in turn
+// and times it from the fork to the first paint (the goal) and to its exit (shown beside).
 #include <QApplication>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QTimer>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +26,20 @@
 
 namespace {
 
+// The child tells the parent when its window was first painted: the steady clock's reading,
+// which is the system's monotonic clock and so the same in both processes, on this descriptor.
+constexpr int PaintFd = 3;
+
+void paintedAndQuit() {
+    const std::int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
+    if (write(PaintFd, &now, sizeof now) != sizeof now) std::fprintf(stderr, "no paint time sent\n");
+    QCoreApplication::quit();
+}
+
 int runOurs(int argc, char** argv) {
     TApplication app(argc, argv);
     MainForm = new TMainForm;
-    bench::FirstPaint watcher(MainForm);
+    bench::FirstPaint watcher(MainForm, paintedAndQuit);
     MainForm->show();
     app.exec();
     delete MainForm;
@@ -47,32 +59,43 @@ int runBaseline(int argc, char** argv, bool withText) {
         list->setFont(font);
         list->addItem(QString::fromUtf8("拡張子を変更したいﾌｧｲﾙを選択して"));
     }
-    bench::FirstPaint watcher(&window);
+    bench::FirstPaint watcher(&window, paintedAndQuit);
     window.show();
     app.exec();
     return 0;
 }
 
 struct Run {
-    double seconds;
+    double toPaint;  // seconds from the fork to the first paint
+    double toExit;   // seconds from the fork to the end of the process
     long maxRssKiB;
 };
 
 // Runs this program in the given mode as a child in folder and waits for it.
 Run child(const char* self, const char* mode, const std::string& folder) {
+    int fds[2];
+    if (pipe(fds) != 0) std::abort();
     const auto t0 = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        close(fds[0]);
+        if (dup2(fds[1], PaintFd) != PaintFd) _exit(4);
         if (chdir(folder.c_str()) != 0) _exit(2);
         execl(self, self, mode, static_cast<char*>(nullptr));
         _exit(3);
     }
+    close(fds[1]);
+    std::int64_t painted = 0;
+    const bool told = read(fds[0], &painted, sizeof painted) == sizeof painted;
+    close(fds[0]);
     int status = 0;
     rusage usage {};
     wait4(pid, &status, 0, &usage);
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", mode);
-    return {s, usage.ru_maxrss};
+    const auto end = std::chrono::steady_clock::now();
+    if (!told || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", mode);
+    const auto paint = std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(painted));
+    return {std::chrono::duration<double>(paint - t0).count(), std::chrono::duration<double>(end - t0).count(),
+            usage.ru_maxrss};
 }
 
 } // namespace
@@ -88,7 +111,7 @@ int main(int argc, char** argv) {
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
     bench::Folder empty;
     const int rounds = 11;
-    std::vector<double> ours, base, text;
+    std::vector<double> ours, base, text, oursExit, textExit;
     long oursRss = 0, baseRss = 0, textRss = 0;
     child(self, "--baseline", empty.path());
     child(self, "--ours", empty.path());
@@ -96,9 +119,11 @@ int main(int argc, char** argv) {
         const Run b = child(self, "--baseline", empty.path());
         const Run t = child(self, "--baseline-text", empty.path());
         const Run o = child(self, "--ours", empty.path());
-        base.push_back(b.seconds);
-        text.push_back(t.seconds);
-        ours.push_back(o.seconds);
+        base.push_back(b.toPaint);
+        text.push_back(t.toPaint);
+        ours.push_back(o.toPaint);
+        textExit.push_back(t.toExit);
+        oursExit.push_back(o.toExit);
         baseRss = std::max(baseRss, b.maxRssKiB);
         textRss = std::max(textRss, t.maxRssKiB);
         oursRss = std::max(oursRss, o.maxRssKiB);
@@ -112,6 +137,8 @@ int main(int argc, char** argv) {
     bench::result(std::string("start-up to first paint, empty folder (") + platform + ")",
                   "<= 1.2 x Qt window with a Japanese line", bench::ms(bench::median(text)),
                   bench::ms(bench::median(ours)), ratio, ratio <= 1.2);
+    bench::shown(std::string("start-up to the end of the process (") + platform + ")", bench::ms(bench::median(textExit)),
+                 bench::ms(bench::median(oursExit)), bench::median(oursExit) / bench::median(textExit));
     bench::result(std::string("peak memory at start-up (") + platform + ")", "<= 40 MiB", bench::mib(textRss),
                   bench::mib(oursRss), double(oursRss) / double(textRss), oursRss <= 40 * 1024);
     return 0;

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "os/FileTypes.h"
+#include "ui/controls/Fonts.h"
 #include "ui/controls/MessageDlg.h"
 #include "ui/controls/Pictures.h"
 
@@ -42,6 +43,10 @@ int& withPlatformChosen(int& argc) {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(withPlatformChosen(argc), argv) {
     setStyle(new TooltipTiming);
+    // The program's default face is the System face: Qt's own texts (the edit field's context
+    // menu, tooltips) are Japanese, and a line edit lays an empty text out in the default face
+    // as it is made, which would load a Latin face at start-up for nothing.
+    setFont(systemFont());
     // The pictures are linked in from a static library; nothing else would pull them in.
     Q_INIT_RESOURCE(resources);
     // The menu entry's name: the Wayland app id, so that the window and its entry match.
