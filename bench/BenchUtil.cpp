@@ -19,6 +19,12 @@
 
 namespace bench {
 
+void sameHeapForBoth() {
+    constexpr int Threshold = 128 * 1024;  // glibc's own starting value
+    mallopt(M_MMAP_THRESHOLD, Threshold);
+    mallopt(M_TRIM_THRESHOLD, Threshold);
+}
+
 void offscreenUnlessChosen() {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }

@@ -32,6 +32,13 @@ private:
 // Before the QApplication: its windows offscreen unless the caller chose a platform.
 void offscreenUnlessChosen();
 
+// For a program that times the baseline and the program in turn in one process, first thing:
+// fixed allocator thresholds. glibc raises the size from which it takes blocks straight from
+// the system each time such a block is freed, so what one side freed last would decide where
+// the other side's blocks come from and what they cost (a baseline measured 48 or 77 ms by
+// that alone). Fixed, every large block of either side comes fresh from the system.
+void sameHeapForBoth();
+
 // The number of files the benchmark makes: its first argument, else fallback.
 int fileCount(int argc, char** argv, int fallback);
 

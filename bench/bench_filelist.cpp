@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
+    bench::sameHeapForBoth();
     QApplication app(argc, argv);
     const int count = bench::fileCount(argc, argv, 100000);
 

@@ -21,6 +21,7 @@ size_t readdirAndStat(const std::string& path) {
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
+    bench::sameHeapForBoth();
     QApplication app(argc, argv);
     const bench::WindowFolders folders(argc, argv);
     TMainForm form;

@@ -16,6 +16,7 @@
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
+    bench::sameHeapForBoth();
     QApplication app(argc, argv);
     const bench::WindowFolders folders(argc, argv);
     const bench::Folder& big = folders.full;

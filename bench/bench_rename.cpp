@@ -28,6 +28,7 @@ void renameBack(const std::string& path, const std::vector<std::string>& names) 
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
+    bench::sameHeapForBoth();
     QApplication app(argc, argv);
     const int count = bench::fileCount(argc, argv, 10000);
 
