@@ -80,6 +80,8 @@ Run child(const char* self, const char* mode, const std::string& folder) {
     if (pid == 0) {
         close(fds[0]);
         if (dup2(fds[1], PaintFd) != PaintFd) _exit(4);
+        // Only PaintFd stays open for writing, so that a failed child closes the pipe on exit.
+        if (fds[1] != PaintFd) close(fds[1]);
         if (chdir(folder.c_str()) != 0) _exit(2);
         execl(self, self, mode, static_cast<char*>(nullptr));
         _exit(3);
