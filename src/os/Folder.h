@@ -6,6 +6,12 @@
 
 namespace os {
 
+// What the folder's file system has refused so far; such a call is not tried again.
+struct RenameRefusals {
+    bool renameFlag = false;  // a rename that never replaces, as one call
+    bool hardLinks = false;
+};
+
 // An open folder, for renaming its entries by their bare names.
 class Folder {
 public:
@@ -36,6 +42,7 @@ private:
     int fd_ = -1;           // POSIX: the open folder
     std::string path_;      // Windows: the folder's path and a trailing '\\'
     core::SysError error_;
+    RenameRefusals refused_;  // POSIX
 };
 
 } // namespace os

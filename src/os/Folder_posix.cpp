@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <cstdio>
@@ -24,6 +25,10 @@ bool noHardLinks(int err) {
 
 bool sameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool sameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // True when name, not followed if a link, is the file known by st.
@@ -50,54 +55,136 @@ int moveByLink(int dirFd, const char* from, const char* to) {
     return err;
 }
 
-// Moves from to to where the file system offers neither RENAME_NOREPLACE nor hard links
-// (exFAT and FAT through FUSE): first takes the name to with an empty entry of its own,
-// created exclusively (O_EXCL and mkdir never replace, on any file system), then renames
-// from over that entry once it is certain to be still the one made here. Another program
-// can then only take the name by replacing an entry itself, and only in the moment between
-// that check and the rename. The name is given back when the move fails.
-int moveOntoReservation(int dirFd, const char* from, const char* to, bool folder) {
-    const Syscalls& sc = syscalls();
-    struct stat reserved {};
-    if (folder) {
-        // rename() replaces an empty folder with a folder, never a file.
-        if (sc.mkdirat(dirFd, to, 0700) != 0) return errno;
-        if (sc.fstatat(dirFd, to, &reserved, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(reserved.st_mode))
-            return EEXIST;  // already replaced: the name is someone else's now
-    } else {
-        const int fd = sc.openat(dirFd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return errno;
-        const int statted = ::fstat(fd, &reserved);
-        // Closed before the rename: libfuse keeps an open file that is renamed over under a
-        // hidden name of its own until it is closed.
-        ::close(fd);
-        if (statted != 0) return EEXIST;
+// The name to, taken with an empty entry of our own created exclusively (O_EXCL and mkdir
+// never replace, on any file system): a folder, or a file. The file stays open under a lease,
+// so that another program's open of it is seen, and waits until the reservation is let go.
+class Reservation {
+public:
+    Reservation(int dirFd, const char* to, bool folder) : dirFd_(dirFd), to_(to), folder_(folder) {
+        const Syscalls& sc = syscalls();
+        if (folder) {
+            // rename() replaces an empty folder with a folder, never a file, nor a folder
+            // that holds anything.
+            if (sc.mkdirat(dirFd, to, 0700) != 0) {
+                error_ = errno;
+            } else if (sc.fstatat(dirFd, to, &made_, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(made_.st_mode)) {
+                error_ = EEXIST;  // already replaced: the name is someone else's now
+            }
+            return;
+        }
+        fd_ = sc.openat(dirFd, to, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            error_ = errno;
+        } else if (::fstat(fd_, &made_) != 0) {
+            error_ = EEXIST;
+        } else if (::fcntl(fd_, F_SETSIG, SIGURG) == 0 && sc.lease(fd_, F_SETLEASE, F_WRLCK) == 0) {
+            // The system tells the lease holder of another program's open by a signal, SIGIO
+            // unless told otherwise, which would end this program: SIGURG is ignored unless
+            // handled, and nothing here handles it.
+            leased_ = true;
+        } else if (errno == EAGAIN || errno == EBUSY) {
+            error_ = EEXIST;  // someone has it open already
+        }
+        // Without leases (some file systems, or leases turned off) only the look below sees
+        // what another program did.
     }
-    if (!names(dirFd, to, reserved)) return EEXIST;  // replaced since: not ours to take back
-    if (sc.renameat(dirFd, from, dirFd, to) == 0) return 0;
+    ~Reservation() { release(); }
+    Reservation(const Reservation&) = delete;
+    Reservation& operator=(const Reservation&) = delete;
+
+    int error() const { return error_; }
+
+    // True while the name leads to the entry as made, nothing has been done to it since (same
+    // size, same change and modification times), and no one else has opened it. A program
+    // that opened the name to save into it, or replaced it, has made it its own.
+    bool untouched() const {
+        struct stat now {};
+        if (syscalls().fstatat(dirFd_, to_, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, made_) ||
+            now.st_size != made_.st_size || !sameTime(now.st_ctim, made_.st_ctim) ||
+            !sameTime(now.st_mtim, made_.st_mtim))
+            return false;
+        // The lease last: the closest look before the rename.
+        return !leased_ || syscalls().lease(fd_, F_GETLEASE, 0) == F_WRLCK;
+    }
+
+    // Gives the name back; only while untouched.
+    void remove() {
+        release();
+        syscalls().unlinkat(dirFd_, to_, folder_ ? AT_REMOVEDIR : 0);
+    }
+
+    // Lets go of the file: a waiting open of it goes on.
+    void release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        leased_ = false;
+    }
+
+private:
+    int dirFd_;
+    const char* to_;
+    bool folder_;
+    int fd_ = -1;
+    bool leased_ = false;
+    int error_ = 0;
+    struct stat made_ {};
+};
+
+// Moves from to to where the file system offers neither RENAME_NOREPLACE nor hard links
+// (exFAT and FAT through FUSE): first reserves the name to, then renames from over the
+// reservation, and only while it is untouched. A program that saves under that name, by
+// replacing it or by opening it to write, makes the reservation its own; the name is then
+// taken and the reservation stays as that program left it. With a lease, what goes unseen is
+// an open that starts between the last look and the rename; without one, also an open made
+// before the look whose writing comes after it. The kind of from, when not known, is found by
+// the rename itself: a folder cannot be renamed over a file. The name is given back when the
+// move fails.
+int moveOntoReservation(int dirFd, const char* from, const char* to, bool folder) {
+    Reservation reservation(dirFd, to, folder);
+    if (reservation.error()) return reservation.error();
+    if (!reservation.untouched()) return EEXIST;
+    // Renamed over while still open and leased: an open that began meanwhile waits for the
+    // release. (libfuse keeps the replaced file under a hidden name of its own until then.)
+    if (syscalls().renameat(dirFd, from, dirFd, to) == 0) return 0;
     const int err = errno;
-    if (names(dirFd, to, reserved)) sc.unlinkat(dirFd, to, folder ? AT_REMOVEDIR : 0);
+    // A reservation that someone has taken since is theirs: the name is taken.
+    if (!reservation.untouched()) return err == ENOTDIR ? EEXIST : err;
+    reservation.remove();
+    if (err == ENOTDIR && !folder) return moveOntoReservation(dirFd, from, to, true);  // from is a folder
     return err;
 }
 
-// Moves from to to inside the folder dirFd without ever replacing an entry. Returns 0 or
-// the errno, EEXIST when to is taken.
-int moveNoReplace(int dirFd, const char* from, const char* to) {
+// Moves from to to inside the folder dirFd without ever replacing an entry. Returns 0 or the
+// errno, EEXIST when to is taken. What the file system refuses once (RENAME_NOREPLACE, hard
+// links) is kept in refused and not asked again for the rest of the folder's renames.
+int moveNoReplace(int dirFd, RenameRefusals& refused, const char* from, const char* to) {
     const Syscalls& sc = syscalls();
-    if (sc.renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return 0;
-    int err = errno;
-    if (err != EINVAL) return err;
+    if (!refused.renameFlag) {
+        if (sc.renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return 0;
+        const int err = errno;
+        if (err != EINVAL) return err;
+    }
 
     // EINVAL with names already checked: the file system has no RENAME_NOREPLACE (FUSE,
     // some network file systems). A hard link is as safe for a regular file: linkat never
     // replaces. Where there are none, the name is reserved first.
-    struct stat st {};
-    if (sc.fstatat(dirFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-    if (S_ISREG(st.st_mode)) {
-        err = moveByLink(dirFd, from, to);
-        if (!noHardLinks(err)) return err;
+    int err = 0;
+    if (!refused.hardLinks) {
+        struct stat st {};
+        if (sc.fstatat(dirFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+        if (S_ISREG(st.st_mode)) {
+            err = moveByLink(dirFd, from, to);
+            if (noHardLinks(err)) refused.hardLinks = true;
+            else if (err != EINVAL) refused.renameFlag = true;
+            if (!noHardLinks(err)) return err;
+        }
+        err = moveOntoReservation(dirFd, from, to, S_ISDIR(st.st_mode));
+    } else {
+        err = moveOntoReservation(dirFd, from, to, false);
     }
-    return moveOntoReservation(dirFd, from, to, S_ISDIR(st.st_mode));
+    // A plain EINVAL all along may be the name's, not the flag's: the flag is tried again.
+    if (err != EINVAL) refused.renameFlag = true;
+    return err;
 }
 
 // True when the folder holds an entry spelled exactly name, or when it cannot be read to
@@ -149,17 +236,17 @@ constexpr unsigned kTemporaryTries = 1'000'000;
 
 // oldName -> a free temporary name -> newName, each step without replacing; when the
 // second step fails the entry goes back to oldName, and failing that *leftAt names it.
-int moveThroughTemporary(int dirFd, const std::string& oldName, const std::string& newName,
+int moveThroughTemporary(int dirFd, RenameRefusals& refused, const std::string& oldName, const std::string& newName,
                          std::string* leftAt) {
     std::string temp;
     int err = EEXIST;
     for (unsigned n = 1; n <= kTemporaryTries && err == EEXIST; ++n) {
         temp = Folder::temporaryName(oldName, n);
-        err = moveNoReplace(dirFd, oldName.c_str(), temp.c_str());
+        err = moveNoReplace(dirFd, refused, oldName.c_str(), temp.c_str());
     }
     if (err != 0) return err;
-    err = moveNoReplace(dirFd, temp.c_str(), newName.c_str());
-    if (err != 0 && moveNoReplace(dirFd, temp.c_str(), oldName.c_str()) != 0 && leftAt) *leftAt = temp;
+    err = moveNoReplace(dirFd, refused, temp.c_str(), newName.c_str());
+    if (err != 0 && moveNoReplace(dirFd, refused, temp.c_str(), oldName.c_str()) != 0 && leftAt) *leftAt = temp;
     return err;
 }
 
@@ -185,9 +272,9 @@ core::SysError Folder::renameNoReplace(const std::string& oldName, const std::st
         return core::SysError::fromErrno(errno);
     }
 
-    int err = moveNoReplace(fd_, oldName.c_str(), newName.c_str());
+    int err = moveNoReplace(fd_, refused_, oldName.c_str(), newName.c_str());
     if (err == EEXIST && sameEntry(fd_, oldName.c_str(), newName.c_str()))
-        err = moveThroughTemporary(fd_, oldName, newName, leftAt);
+        err = moveThroughTemporary(fd_, refused_, oldName, newName, leftAt);
     return core::SysError::fromErrno(err);
 }
 

@@ -25,6 +25,9 @@ struct Syscalls {
     dirent* (*readdir)(DIR* dir);  // the next entry, or null: errno 0 at the end, else the error
     int (*chdir)(const char* path);
     char* (*getcwd)(char* buf, std::size_t size);  // buf, or null
+    // F_SETLEASE and F_GETLEASE on a descriptor: a lease tells of every other open of a file,
+    // by any program, and a program's open of it in another process waits for its release.
+    int (*lease)(int fd, int cmd, int type);  // F_GETLEASE: the lease's type
 };
 
 // The table in force; the real calls unless a test replaced some.

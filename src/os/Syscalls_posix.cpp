@@ -57,8 +57,12 @@ char* realGetcwd(char* buf, std::size_t size) {
     return ::getcwd(buf, size);
 }
 
-constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realStatx,
-                         realOpenat,    realMkdirat,  realOpen,   realReaddir,  realChdir,   realGetcwd};
+int realLease(int fd, int cmd, int type) {
+    return ::fcntl(fd, cmd, type);
+}
+
+constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realStatx, realOpenat,
+                         realMkdirat,   realOpen,     realReaddir, realChdir,   realGetcwd,  realLease};
 
 } // namespace
 

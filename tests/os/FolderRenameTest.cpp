@@ -40,7 +40,7 @@ std::map<std::string, std::string> snapshot(const TempDir& dir) {
 // The file system under the rename, simulated over a real folder: which calls the rename
 // made, the faults to answer with, and optionally letter case ignored.
 struct Calls {
-    int renameat2 = 0, renameat = 0, linkat = 0, unlinkat = 0, openat = 0, mkdirat = 0;
+    int renameat2 = 0, renameat = 0, linkat = 0, unlinkat = 0, openat = 0, mkdirat = 0, fstatat = 0;
     int renameat2Error = 0;   // answered by every renameat2 when not 0
     int linkatError = 0;      // answered by every linkat when not 0
     int renameatError = 0;    // answered by every renameat when not 0
@@ -56,6 +56,12 @@ struct Calls {
     // Case-insensitive when set: in this folder a name reaches the entry spelled exactly
     // like it, else one whose name equals it with ASCII case ignored.
     std::string caseInsensitiveFolder;
+    // The lease on a reservation: refused with this errno when not 0 (as on a file system
+    // without leases), else granted and, once brokenBy names a call, broken before it.
+    int leaseError = EINVAL;
+    std::string leaseBrokenBefore;
+    bool leaseBroken = false;
+    int leases = 0;
     std::string failSecondStepTo;   // a move from a temporary name to this name answers EACCES
     bool failWayBack = false;       // so does every other move from a temporary name
     bool inodePerSpelling = false;  // a spelling other than the stored one has an inode number of its own
@@ -64,6 +70,7 @@ Calls calls;
 
 void otherProgram(const char* call, const char* path) {
     if (calls.before) calls.before(call, path);
+    if (calls.leases > 0 && call == calls.leaseBrokenBefore) calls.leaseBroken = true;
 }
 
 // The name as the folder stores it: itself, or on a case-insensitive file system the entry
@@ -139,6 +146,7 @@ bool refused(const char* p) {
     return true;
 }
 int countingFstatat(int d, const char* p, struct stat* st, int f) {
+    ++calls.fstatat;
     otherProgram("fstatat", p);
     if (refused(p)) return -1;
     const std::string stored = onDisk(p);
@@ -159,6 +167,20 @@ int countingMkdirat(int d, const char* p, mode_t m) {
     return os::realSyscalls().mkdirat(d, onDisk(p).c_str(), m);
 }
 
+// Leases are simulated: a real one would hold up the test's own other program, which acts on
+// the same thread, for the system's whole lease break time.
+int simulatedLease(int, int cmd, int type) {
+    if (cmd == F_SETLEASE) {
+        if (calls.leaseError) {
+            errno = calls.leaseError;
+            return -1;
+        }
+        calls.leases += type == F_WRLCK ? 1 : 0;
+        return 0;
+    }
+    return calls.leaseBroken ? F_UNLCK : F_WRLCK;
+}
+
 // The file system under test: as it is, without RENAME_NOREPLACE, or without hard links too
 // (exFAT and FAT through FUSE).
 enum class Mode { Native, NoRenameFlag, NoRenameFlagNoLinks };
@@ -173,6 +195,7 @@ void install(Mode mode) {
     sc.fstatat = countingFstatat;
     sc.openat = countingOpenat;
     sc.mkdirat = countingMkdirat;
+    sc.lease = simulatedLease;
     if (mode != Mode::Native) calls.renameat2Error = EINVAL;
     if (mode == Mode::NoRenameFlagNoLinks) calls.linkatError = EPERM;
 }
@@ -314,13 +337,20 @@ TEST_F(RenameFallback, FailedMoveGivesTheReservedNameBack) {
     }
 }
 
+// How another program saves a file under the target name.
+enum class Save {
+    Exclusive,    // creates it with O_EXCL, as a careful program does
+    ReplaceOver,  // renames a file of its own over the name
+    IntoTheName,  // opens the name with O_CREAT | O_TRUNC and writes, as most programs do
+};
+
 // What another program does to the target name, and when.
 struct RaceCase {
     const char* label;
     Mode mode;
     std::string when;  // before which call the other program acts
     int nth;           // at the nth such call
-    bool replaceOver;  // saves by renaming its own file over the name, else creates it with O_EXCL
+    Save save;
 };
 
 void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.label; }
@@ -342,11 +372,12 @@ TEST_P(RenameRace, TheOtherProgramsFileIsNeverReplaced) {
     calls.before = [&](const char* call, const char*) {
         if (c.when != call || ++seen != c.nth) return;
         tried = true;
-        if (c.replaceOver) {
+        if (c.save == Save::ReplaceOver) {
             dir_.touch("other.tmp", "theirs");
             otherMadeIt = ::rename((dir_ / "other.tmp").c_str(), (dir_ / "a.bak").c_str()) == 0;
         } else {
-            const int fd = ::open((dir_ / "a.bak").c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
+            const int flags = c.save == Save::Exclusive ? O_EXCL : O_TRUNC;
+            const int fd = ::open((dir_ / "a.bak").c_str(), O_CREAT | O_WRONLY | flags, 0644);
             if (fd >= 0) {
                 otherMadeIt = ::write(fd, "theirs", 6) == 6;
                 ::close(fd);
@@ -369,16 +400,104 @@ TEST_P(RenameRace, TheOtherProgramsFileIsNeverReplaced) {
 }
 
 const RaceCase kRaces[] = {
-    {"noLinks_createdBeforeReserving", Mode::NoRenameFlagNoLinks, "openat", 1, false},
+    {"noLinks_createdBeforeReserving", Mode::NoRenameFlagNoLinks, "openat", 1, Save::Exclusive},
     // The moment before the move itself: a look at the name before the move cannot see this.
-    {"noLinks_createdBeforeTheMove", Mode::NoRenameFlagNoLinks, "renameat", 1, false},
-    {"noLinks_savedOverTheReservation", Mode::NoRenameFlagNoLinks, "fstatat", 2, true},
-    {"links_createdBeforeTheLink", Mode::NoRenameFlag, "linkat", 1, false},
-    {"native_createdBeforeTheMove", Mode::Native, "renameat2", 1, false},
+    {"noLinks_createdBeforeTheMove", Mode::NoRenameFlagNoLinks, "renameat", 1, Save::Exclusive},
+    {"noLinks_savedOverTheReservation", Mode::NoRenameFlagNoLinks, "fstatat", 2, Save::ReplaceOver},
+    // A program that saves the ordinary way writes into the empty reservation itself.
+    {"noLinks_savedIntoTheReservation", Mode::NoRenameFlagNoLinks, "fstatat", 2, Save::IntoTheName},
+    {"links_createdBeforeTheLink", Mode::NoRenameFlag, "linkat", 1, Save::Exclusive},
+    {"native_createdBeforeTheMove", Mode::Native, "renameat2", 1, Save::Exclusive},
+    {"native_savedBeforeTheMove", Mode::Native, "renameat2", 1, Save::IntoTheName},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rename, RenameRace, ::testing::ValuesIn(kRaces),
                          [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RenameFallback, ReservationWrittenIntoWhenTheMoveFailsIsLeftToItsWriter) {
+    dir_.touch("a.txt", "mine");
+    install(Mode::NoRenameFlagNoLinks);
+    calls.renameatError = EACCES;
+    calls.before = [&](const char* call, const char*) {
+        if (std::string(call) == "renameat") dir_.touch("a.bak", "theirs");
+    };
+    os::Folder folder(dir_.path());
+    EXPECT_EQ(EACCES, errnoOf(folder.renameNoReplace("a.txt", "a.bak")));
+    EXPECT_EQ("theirs", dir_.read("a.bak"));
+    EXPECT_EQ("mine", dir_.read("a.txt"));
+}
+
+TEST_F(RenameFallback, ReservationOpenedByAnotherProgramIsLeftToIt) {
+    struct Row {
+        const char* row;
+        int leaseError;           // the lease refused with this, else granted
+        const char* brokenBefore; // another program opens the reservation before this call
+        int expected;
+    };
+    const Row rows[] = {
+        {"granted", 0, "", 0},
+        {"openBeforeTheLook", 0, "fstatat", EEXIST},
+        {"openBeforeTheMove", 0, "renameat", 0},  // the remaining window: unseen
+        {"alreadyOpen", EAGAIN, "", EEXIST},
+        {"noLeases", EINVAL, "", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        TempDir dir;
+        dir.touch("a.txt", "mine");
+        install(Mode::NoRenameFlagNoLinks);
+        calls.leaseError = r.leaseError;
+        calls.leaseBrokenBefore = r.brokenBefore;
+        os::Folder folder(dir.path());
+        EXPECT_EQ(r.expected, errnoOf(folder.renameNoReplace("a.txt", "a.bak")));
+        if (r.expected == 0) {
+            EXPECT_EQ((std::vector<std::string>{"a.bak"}), dir.names());
+            EXPECT_EQ("mine", dir.read("a.bak"));
+        } else {
+            // The reservation is the other program's now, empty as it found it.
+            EXPECT_EQ((std::vector<std::string>{"a.bak", "a.txt"}), dir.names());
+            EXPECT_EQ("mine", dir.read("a.txt"));
+        }
+    }
+}
+
+TEST_F(RenameFallback, ABatchAsksForWhatTheFileSystemLacksOnce) {
+    // Files and a folder, renamed through one open folder as a batch does.
+    const std::vector<std::string> names{"a.txt", "b.txt", "c.txt", "d"};
+    for (const std::string& name : names) {
+        if (name == "d") {
+            dir_.mkdir("d");
+            dir_.touch("d/inner", "I");
+        } else {
+            dir_.touch(name, name);
+        }
+    }
+    install(Mode::NoRenameFlagNoLinks);
+    os::Folder folder(dir_.path());
+    std::vector<Calls> after;
+    for (const std::string& name : names) {
+        EXPECT_EQ(0, errnoOf(folder.renameNoReplace(name, name + ".bak"))) << name;
+        after.push_back(calls);
+    }
+    EXPECT_EQ((std::vector<std::string>{"a.txt.bak", "b.txt.bak", "c.txt.bak", "d.bak"}), dir_.names());
+    EXPECT_EQ("b.txt", dir_.read("b.txt.bak"));
+    EXPECT_EQ("I", dir_.read("d.bak/inner"));
+    // The first file learns that both are refused.
+    EXPECT_EQ(1, after[0].renameat2);
+    EXPECT_EQ(1, after[0].linkat);
+    // The next files: reserve the name, look at the reservation once, rename onto it.
+    for (std::size_t i = 1; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(0, after[i].renameat2 - after[i - 1].renameat2);
+        EXPECT_EQ(0, after[i].linkat - after[i - 1].linkat);
+        EXPECT_EQ(1, after[i].openat - after[i - 1].openat);
+        EXPECT_EQ(1, after[i].fstatat - after[i - 1].fstatat);
+        EXPECT_EQ(1, after[i].renameat - after[i - 1].renameat);
+    }
+    // The folder finds out by the rename that a file cannot take it, and reserves a folder.
+    EXPECT_EQ(0, after[3].renameat2 - after[2].renameat2);
+    EXPECT_EQ(1, after[3].mkdirat - after[2].mkdirat);
+}
 
 TEST_F(RenameFallback, SourceReplacedAfterTheLinkIsLeftAloneAndReported) {
     // Another program saves a new file under the old name between the link and the unlink:

@@ -59,33 +59,59 @@ void write(const std::string& path, const std::string& content) {
     f << content;
 }
 
-// The other program: when the rename of entry i is about to start, it waits a random
-// moment (up to about the time a rename takes) and then creates target(i) with O_EXCL, as a
-// careful program saving a new file does.
+// How the other program saves.
+enum class Saving {
+    // When the rename of entry i is about to start, waits a random moment (up to about the
+    // time a rename takes) and then creates target(i) with O_EXCL, as a careful program
+    // saving a new file does.
+    Exclusive,
+    // Waits for target(i) to appear and saves into it at once the ordinary way (O_CREAT |
+    // O_TRUNC, write, close), as a shell's '>' or fopen "w" does.
+    AsSoonAsItAppears,
+};
+
+// The other program, saving target(i) while entry i is renamed.
 class Racer {
 public:
     template <typename Target>
-    Racer(int count, std::chrono::microseconds longest, Target target) : made_(static_cast<std::size_t>(count), 0) {
-        thread_ = std::thread([this, count, longest, target] {
+    Racer(int count, std::chrono::microseconds longest, Target target, Saving saving = Saving::Exclusive)
+        : made_(static_cast<std::size_t>(count), 0) {
+        thread_ = std::thread([this, count, longest, target, saving] {
             std::mt19937 random(12345);
             std::uniform_int_distribution<long> delayUs(0, static_cast<long>(longest.count()));
             for (int i = 0; i < count && !stop_; ++i) {
                 while (next_.load() < i && !stop_) std::this_thread::yield();
                 if (next_.load() > i) continue;  // too late for this one
-                const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs(random));
-                while (std::chrono::steady_clock::now() < until) {}
-                const int fd = ::open(target(i).c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
-                if (fd < 0) continue;
+                int flags = O_CREAT | O_EXCL | O_WRONLY;
+                if (saving == Saving::Exclusive) {
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs(random));
+                    while (std::chrono::steady_clock::now() < until) {}
+                } else {
+                    while (::access(target(i).c_str(), F_OK) != 0 && next_.load() == i && !stop_) {}
+                    if (next_.load() > i) continue;  // the name never appeared: the rename failed
+                    flags = O_CREAT | O_TRUNC | O_WRONLY;
+                }
+                const int fd = ::open(target(i).c_str(), flags, 0644);
+                if (fd < 0) {
+                    done_.store(i);
+                    continue;
+                }
                 const std::string content = "racer " + std::to_string(i);
                 made_[static_cast<std::size_t>(i)] = ::write(fd, content.data(), content.size()) ==
                                                       static_cast<ssize_t>(content.size());
                 ::close(fd);
+                done_.store(i);
             }
         });
     }
     ~Racer() { finish(); }
 
     void startingOn(int i) { next_.store(i); }
+    // Waits until the other program is through with entry i, at most the given time.
+    void waitForSaving(int i, std::chrono::microseconds longest) const {
+        const auto until = std::chrono::steady_clock::now() + longest;
+        while (done_.load() < i && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    }
     void finish() {
         stop_ = true;
         if (thread_.joinable()) thread_.join();
@@ -94,6 +120,7 @@ public:
 
 private:
     std::atomic<int> next_{-1};
+    std::atomic<int> done_{-1};
     std::atomic<bool> stop_{false};
     std::vector<char> made_;
     std::thread thread_;
@@ -149,8 +176,14 @@ TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     ASSERT_EQ(0, errnoOf(folder.error()));
     std::vector<int> result(kRenames);
     Racer racer(kRenames, renameTime_, target);
+    std::mt19937 random(678);
+    std::uniform_int_distribution<long> headStartUs(0, static_cast<long>(renameTime_.count()));
     for (int i = 0; i < kRenames; ++i) {
         racer.startingOn(i);
+        // The batch gets to the name a random moment after the other program set off, so
+        // that either may come first.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(headStartUs(random));
+        while (std::chrono::steady_clock::now() < until) {}
         const std::string name = numbered("f%04d", i);
         result[static_cast<std::size_t>(i)] = errnoOf(folder.renameNoReplace(name, name + ".bak"));
     }
@@ -177,6 +210,52 @@ TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     EXPECT_EQ(0, replaced);
     EXPECT_EQ(0, unreported);
     EXPECT_GT(collisions, 0) << "the race never happened";
+}
+
+TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
+    // The other program writes into whatever the new name leads to the moment it appears:
+    // into the rename's reservation, or into the renamed file itself once it is there. What
+    // it wrote must be under the new name in the end, unless the rename reported the name
+    // as taken; then the file is untouched under its old name.
+    const int kRenames = renamesOn(GetParam());
+    for (int i = 0; i < kRenames; ++i) write(root_ + numbered("/s%04d", i), "original " + std::to_string(i));
+    const auto target = [this](int i) { return root_ + numbered("/s%04d", i) + ".bak"; };
+
+    os::Folder folder(root_);
+    ASSERT_EQ(0, errnoOf(folder.error()));
+    std::vector<int> result(kRenames);
+    Racer racer(kRenames, renameTime_, target, Saving::AsSoonAsItAppears);
+    for (int i = 0; i < kRenames; ++i) {
+        racer.startingOn(i);
+        const std::string name = numbered("s%04d", i);
+        result[static_cast<std::size_t>(i)] = errnoOf(folder.renameNoReplace(name, name + ".bak"));
+        // The batch goes on once the other program has saved, so that it races every name.
+        racer.waitForSaving(i, 20 * renameTime_);
+    }
+    racer.finish();
+
+    int writes = 0, lost = 0, taken = 0;
+    for (int i = 0; i < kRenames; ++i) {
+        SCOPED_TRACE(numbered("s%04d", i));
+        const std::string source = root_ + numbered("/s%04d", i);
+        const int err = result[static_cast<std::size_t>(i)];
+        if (err != 0) {
+            ++taken;
+            EXPECT_EQ(EEXIST, err);
+            EXPECT_EQ("original " + std::to_string(i), contentOf(source));
+        }
+        if (!racer.made(i)) continue;
+        ++writes;
+        if (contentOf(target(i)) != "racer " + std::to_string(i)) ++lost;
+    }
+    std::printf("[ race ] %s: %d renames, %d saved into by the other program, %d of those writes lost, "
+                "%d names reported taken\n",
+                FuseVolume::name(GetParam()), kRenames, writes, lost, taken);
+    EXPECT_GT(writes, 0) << "the race never happened";
+    // What remains is the other program opening the name between the rename's last look at
+    // its reservation and the rename itself: one call's time.
+    EXPECT_LE(lost * 10, writes) << "more than one write in ten lost";
+    EXPECT_GT(taken, 0) << "the other program never got into a reservation";
 }
 
 TEST_P(FuseRace, CaseOnlyChangeLeavesEveryFileUnderAVisibleName) {
