@@ -23,10 +23,11 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # ctest runs each test program through Wine, in a Wine prefix of this build folder, with
 # Wine's own diagnostics and its Mono and Gecko installers off, and its menu builder off too:
 # that one writes menu, desktop-entry and MIME folders into the user's home. Debian's wine64
-# package keeps the loader outside PATH.
+# package keeps the loader outside PATH. Wine takes the code page of Windows' narrow calls
+# from the locale: a UTF-8 one, whatever the caller's, so that the tests' names survive.
 find_program(WINE_LOADER NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)
 if(WINE_LOADER)
     set(CMAKE_CROSSCOMPILING_EMULATOR
-        env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe="
+        env LANG=C.UTF-8 LC_ALL=C.UTF-8 WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe="
         ${WINE_LOADER})
 endif()

@@ -1,5 +1,7 @@
 #include "os/DriveLetters.h"
 
+#include "os/LetterCase.h"
+
 #include <algorithm>
 
 namespace os {
@@ -48,7 +50,7 @@ std::vector<Volume> volumesFromDrives(const std::vector<std::string>& roots, con
 
 std::string driveEntryText(const Volume& volume) {
     std::string text{lowerAscii(volume.mountPoint.empty() ? '?' : volume.mountPoint[0]), ':'};
-    if (!volume.volumeText.empty()) text.append(1, ' ').append(volume.volumeText);
+    if (!volume.volumeText.empty()) text.append(1, ' ').append(toLowerCase(volume.volumeText));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace os {
@@ -8,5 +9,8 @@ namespace os {
 // system (FAT, exFAT, NTFS, SMB) sees it: simple case folding of ASCII, Latin, Greek,
 // Cyrillic and full-width Latin letters. Bytes that are not UTF-8 must match exactly.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
+
+// The text (UTF-8) with those letters in lower case; every other byte as it was.
+std::string toLowerCase(std::string_view text);
 
 } // namespace os

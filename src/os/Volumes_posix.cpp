@@ -1,5 +1,7 @@
 #include "os/Volumes.h"
 
+#include "os/LetterCase.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
@@ -314,7 +316,7 @@ std::vector<Volume> listVolumes() {
 
 std::string volumeEntryText(const Volume& volume) {
     if (volume.volumeText.empty()) return volume.mountPoint;
-    return volume.mountPoint + " " + volume.volumeText;
+    return volume.mountPoint + " " + toLowerCase(volume.volumeText);  // like a drive letter
 }
 
 int volumeOfFolder(const std::vector<Volume>& volumes, std::string_view folder) {

@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "os/FileTypes.h"
@@ -38,10 +40,50 @@ int& withPlatformChosen(int& argc) {
     return argc;
 }
 
+// While the application object connects to the display, Qt's messages are held back: where no
+// display answers, Qt would print its plug-in diagnostics and abort; the user gets one line
+// instead, and exit code 1.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file, function, category;
+    int line;
+    QString text;
+};
+QtMessageHandler qtHandler = nullptr;
+QList<HeldMessage>* heldBack = nullptr;
+
+void holdBack(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const QByteArray tried = qgetenv("QT_QPA_PLATFORM");
+        std::fprintf(stderr, "extchange: no display to open the window on (%s)\n",
+                     tried.isEmpty() ? "set DISPLAY or WAYLAND_DISPLAY" : ("tried " + tried).constData());
+        std::_Exit(1);
+    }
+    heldBack->append({type, context.file, context.function, context.category, context.line, text});
+}
+
+int& holdingMessagesBack(int& argc) {
+    heldBack = new QList<HeldMessage>;
+    qtHandler = qInstallMessageHandler(holdBack);
+    return withPlatformChosen(argc);
+}
+
+// The display answered: what was held back goes out as Qt would have printed it.
+void passMessagesOn() {
+    qInstallMessageHandler(qtHandler);
+    for (const HeldMessage& m : *heldBack) {
+        const QMessageLogContext context(m.file.constData(), m.line, m.function.constData(), m.category.constData());
+        qt_message_output(m.type, context, m.text);
+    }
+    delete heldBack;
+    heldBack = nullptr;
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv)
-    : QApplication(withPlatformChosen(argc), argv) {
+    : QApplication(holdingMessagesBack(argc), argv) {
+    passMessagesOn();
     setStyle(new TooltipTiming);
     // The program's default face is the System face: Qt's own texts (the edit field's context
     // menu, tooltips) are Japanese, and a line edit lays an empty text out in the default face

@@ -163,13 +163,15 @@ void TMainForm::setVisible(bool visible) {
 
 void TMainForm::firstShowing() {
     // The details table and the two lists read the start folder once.
+    // The start folder is read once for all three; one that cannot be read (deleted under
+    // the program) is reported once.
     const SharedReading action;
-    reportErrors([this] { DriveComboBox1->initFromCurrentDir(); });
-    reportErrors([this] { DirectoryListBox1->initFromCurrentDir(); });
-    reportErrors([this] {
-        core::SysError err;
-        const std::string folder = os::currentDir(err);
+    core::SysError err;
+    const std::string folder = os::currentDir(err);
+    reportErrors([&] { DriveComboBox1->initFrom(folder); });
+    reportErrors([&] {
         if (folder.empty()) throw systemError(err);
+        DirectoryListBox1->initFrom(folder);
         FileListBox1->setDirectory(folder);
     });
 

@@ -24,7 +24,9 @@ expected() {
         echo "share/metainfo/$id.metainfo.xml"
         echo "share/icons/hicolor/scalable/apps/$id.svg"
         for s in $sizes; do echo "share/icons/hicolor/${s}x$s/apps/$id.png"; done
-        echo share/doc/extchange/LICENSE
+        echo share/doc/extchange/copyright
+        echo share/doc/extchange/changelog.gz
+        echo share/man/man1/extchange.1.gz
     } | LC_ALL=C sort
 }
 
@@ -51,12 +53,18 @@ appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >"$tmp/as
     || { cat "$tmp/as.log" >&2; fail "appstreamcli validate"; }
 
 # A session with a Wayland display and no X display: the program goes to Wayland first (here
-# there is no compositor behind the name, so it gives up after trying).
-if env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=extchange-test-none XDG_RUNTIME_DIR="$tmp" \
-       timeout 20 "$root/bin/extchange" >"$tmp/wayland.log" 2>&1; then
-    fail "started without any display"
-fi
+# there is no compositor behind the name, so it gives up after trying). Without any display it
+# says so in one line and exits with 1.
+rc=0
+env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=extchange-test-none XDG_RUNTIME_DIR="$tmp" \
+    timeout 20 "$root/bin/extchange" >"$tmp/wayland.log" 2>&1 || rc=$?
+[ "$rc" -eq 1 ] || { cat "$tmp/wayland.log" >&2; fail "exit code $rc without a display that answers"; }
+[ "$(wc -l <"$tmp/wayland.log")" -eq 1 ] || { cat "$tmp/wayland.log" >&2; fail "more than one line"; }
 grep -qi wayland "$tmp/wayland.log" || { cat "$tmp/wayland.log" >&2; fail "Wayland was not tried"; }
+rc=0
+env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 20 "$root/bin/extchange" >"$tmp/none.log" 2>&1 || rc=$?
+[ "$rc" -eq 1 ] && [ "$(wc -l <"$tmp/none.log")" -eq 1 ] && grep -q "no display" "$tmp/none.log" \
+    || { cat "$tmp/none.log" >&2; fail "without a display: exit code $rc"; }
 
 # 2. A plain prefix, no DESTDIR.
 cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
@@ -79,10 +87,17 @@ for field in "Package: extchange" "Architecture: $(dpkg --print-architecture)"; 
     grep -q "^ $field\$" "$tmp/info" || { cat "$tmp/info" >&2; fail "package field $field"; }
 done
 depends=$(sed -n 's/^ Depends: //p' "$tmp/info")
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 fonts-ipafont-gothic \
-               breeze-icon-theme shared-mime-info qt6-translations-l10n; do
+for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 fonts-ipafont-gothic shared-mime-info; do
     echo ", $depends," | grep -q ", $package[ ,(]" || fail "Depends lacks $package: $depends"
 done
+recommends=$(sed -n 's/^ Recommends: //p' "$tmp/info")
+for package in breeze-icon-theme qt6-translations-l10n qt6-wayland; do
+    echo ", $recommends," | grep -q ", $package[ ,(]" || fail "Recommends lacks $package: $recommends"
+done
+grep -q '^ Maintainer: .* <[^ >]*@[^ >]*>$' "$tmp/info" || { cat "$tmp/info" >&2; fail "Maintainer has no address"; }
+# Debian's own checks of a package: not one error or warning.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 \
+    || { cat "$tmp/lintian.log" >&2; fail "lintian"; }
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/applications/$id.desktop" \
     | grep -qx "Exec=/usr/bin/extchange" || fail "the package's entry does not start /usr/bin/extchange"
 echo "installed tree, menu entry, metadata and package checked"

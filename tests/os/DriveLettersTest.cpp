@@ -53,6 +53,8 @@ const DriveCase kDrives[] = {
     {"ramDisk", VolumeKind::Ram, "ram", std::nullopt, "d: [ram]"},
     {"removableIsNotTouched", VolumeKind::Removable, "stick", std::nullopt, "d:"},
     {"networkByRemoteName", VolumeKind::Network, "share", "\\\\server\\share", "d: \\\\server\\share"},
+    {"labelInLowerCase", VolumeKind::Fixed, "SYSTEM Ｄｉｓｋ", std::nullopt, "d: [system ｄｉｓｋ]"},
+    {"remoteNameInLowerCase", VolumeKind::Network, "share", "\\\\SERVER\\Share", "d: \\\\server\\share"},
     {"networkWithoutRemoteName", VolumeKind::Network, "share", std::nullopt, "d: [share]"},
     {"networkWithNeither", VolumeKind::Network, std::nullopt, std::nullopt, "d: []"},
 };

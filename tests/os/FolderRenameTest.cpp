@@ -10,11 +10,13 @@
 #include <map>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "SyscallSwap.h"
 #include "TempDir.h"
 #include "os/Folder.h"
+#include "os/FolderSearch.h"
 
 namespace {
 
@@ -696,6 +698,57 @@ TEST_P(CaseInsensitiveRename, OtherFileUnderAnotherCaseIsNotReplaced) {
         EXPECT_EQ(both, dir.names());
         EXPECT_EQ("A", dir.read("a.txt"));
         EXPECT_EQ("B", dir.read(r.other));
+    }
+}
+
+// A batch killed in the middle of a rename, at each call where something is half done, on a
+// file system without RENAME_NOREPLACE or hard links: every entry left is one the file list
+// shows (a plain file, not hidden), the content is whole under one of them, and the only
+// other thing left is an empty file under the new name.
+TEST(RenameKilled, LeavesOnlyVisibleEntriesAndTheContentWhole) {
+    struct Row {
+        const char* row;
+        std::string oldName, newName;
+        const char* killedBefore;  // the call the kill comes before
+        int nth;
+    };
+    const Row rows[] = {
+        {"reservedNotMoved", "a.txt", "a.txt.bak", "renameat", 1},
+        {"caseOnly_atTheTemporaryName", "photo.JPG", "photo.jpg", "openat", 3},
+        {"caseOnly_reservedNotMovedBack", "photo.JPG", "photo.jpg", "renameat", 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        TempDir dir;
+        dir.touch(r.oldName, "content");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            install(Mode::NoRenameFlagNoLinks);
+            calls.caseInsensitiveFolder = dir.path();
+            int seen = 0;
+            calls.before = [&](const char* call, const char*) {
+                if (r.killedBefore == std::string(call) && ++seen == r.nth) ::raise(SIGKILL);
+            };
+            os::Folder folder(dir.path());
+            folder.renameNoReplace(r.oldName, r.newName);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the rename ended before the kill";
+
+        std::vector<os::DirEntry> entries;
+        ASSERT_EQ(0, errnoOf(os::searchFolder(dir.path(), os::SearchDepth::Details, entries)));
+        int whole = 0;
+        for (const os::DirEntry& e : entries) {
+            SCOPED_TRACE(e.name);
+            EXPECT_EQ(0u, e.attrs & (os::AttrHidden | os::AttrSystem | os::AttrDirectory));
+            const std::string content = dir.read(e.name);
+            if (content == "content") ++whole;
+            else EXPECT_EQ("", content);
+        }
+        EXPECT_EQ(1, whole);
     }
 }
 

@@ -37,4 +37,21 @@ TEST(EqualIgnoringCase, LettersOfTheCommonScripts) {
     }
 }
 
+
+TEST(LetterCase, LowerCaseKeepsWhatIsNoLetterAndBytesThatAreNotUtf8) {
+    struct Row {
+        std::string text, lower;
+    };
+    const Row rows[] = {
+        {"ABC xyz 123", "abc xyz 123"},
+        {"ÀÉÖ ŸŁ", "àéö ÿł"},
+        {"ΣΊΣΥΦΟΣ Кино", "σίσυφοσ кино"},
+        {"ＡＢＣ 写真 ﾌｧｲﾙ", "ａｂｃ 写真 ﾌｧｲﾙ"},
+        {"\x83\x65X\xff", "\x83\x65x\xff"},  // Shift-JIS and a stray byte
+        {"𝐀😀", "𝐀😀"},                      // four-byte characters as they are
+        {"", ""},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.lower, os::toLowerCase(r.text)) << r.text;
+}
+
 } // namespace

@@ -202,6 +202,11 @@ TEST(Volumes, EntryText) {
     EXPECT_EQ("/media/usb", os::volumeEntryText({"/media/usb", VolumeKind::Removable, ""}));
     EXPECT_EQ("/mnt/nfs srv:/x", os::volumeEntryText({"/mnt/nfs", VolumeKind::Network, "srv:/x"}));
     EXPECT_EQ("/mnt/ram []", os::volumeEntryText({"/mnt/ram", VolumeKind::Ram, "[]"}));
+    // Labels and remote names in lower case, the mount point as it is.
+    EXPECT_EQ("/media/USB [backup 写真 ｄａｔａ]",
+              os::volumeEntryText({"/media/USB", VolumeKind::Fixed, "[Backup 写真 ＤＡＴＡ]"}));
+    EXPECT_EQ("/mnt/NFS server:/export/öffentlich",
+              os::volumeEntryText({"/mnt/NFS", VolumeKind::Network, "Server:/Export/Öffentlich"}));
 }
 
 TEST(Volumes, VolumeOfFolderByWholePathComponents) {

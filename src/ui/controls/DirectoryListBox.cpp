@@ -157,11 +157,8 @@ std::string TDirectoryListBox::lineTarget(int line) const {
     return core::folderPrefix(folderPath_) + model_->line(line).name;
 }
 
-void TDirectoryListBox::initFromCurrentDir() {
-    core::SysError err;
-    std::string now = os::currentDir(err);
-    if (now.empty()) throw systemError(err);
-    folderPath_ = std::move(now);
+void TDirectoryListBox::initFrom(const std::string& folder) {
+    folderPath_ = folder;
     rebuildLines();
 }
 

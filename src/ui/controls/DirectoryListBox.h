@@ -29,10 +29,9 @@ public:
     // The folder line i leads to.
     std::string lineTarget(int line) const;
 
-    // Builds the lines for the current directory without raising changed() (first showing;
-    // the file list is listed by its owner after this). Throws AppError when the current
-    // directory cannot be read.
-    void initFromCurrentDir();
+    // Builds the lines for folder, the current directory as its owner read it, without raising
+    // changed() (first showing; the file list is listed by its owner after this).
+    void initFrom(const std::string& folder);
 
     // What the lines show: the picture, the text and the depth below the root of line i.
     enum class Picture { Open, Current, Closed };

@@ -67,10 +67,8 @@ void TDriveComboBox::showDriveOfFolder() {
     setCurrentIndex(drive);
 }
 
-void TDriveComboBox::initFromCurrentDir() {
+void TDriveComboBox::initFrom(const std::string& folder) {
     if (!volumesSet_) setVolumes(os::listVolumes());
-    core::SysError err;
-    const std::string folder = os::currentDir(err);
     const int drive = os::volumeOfFolder(volumes_, folder);
     if (drive >= 0) lastFolder_[volumes_[static_cast<size_t>(drive)].mountPoint] = folder;
     {

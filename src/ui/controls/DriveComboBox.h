@@ -19,9 +19,10 @@ public:
 
     void setDirList(TDirectoryListBox* dirList);
 
-    // Builds the volume list (once), selects the volume of the current directory and
-    // raises changed() once. Called as the main window is first shown.
-    void initFromCurrentDir();
+    // Builds the volume list (once), selects the volume of folder, the current directory as
+    // the owner read it (none when empty), and raises changed() once. Called as the main
+    // window is first shown.
+    void initFrom(const std::string& folder);
 
     // Replaces the volume list; without it the selector reads the system's own on first use.
     void setVolumes(std::vector<os::Volume> volumes);

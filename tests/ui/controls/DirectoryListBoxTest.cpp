@@ -12,10 +12,17 @@
 
 #include "TempDir.h"
 #include "core/AppError.h"
+#include "os/CurrentDir.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/FileListBox.h"
 
 namespace {
+
+// The current directory, as the main window reads it before the first showing.
+std::string currentFolder() {
+    core::SysError err;
+    return os::currentDir(err);
+}
 
 using Picture = TDirectoryListBox::Picture;
 
@@ -78,7 +85,7 @@ protected:
         mid_ = dir_ / "top/mid";
         ASSERT_EQ(chdir(mid_.c_str()), 0);
         dirs_.setFileList(&files_);
-        dirs_.initFromCurrentDir();
+        dirs_.initFrom(currentFolder());
         files_.setDirectory(dirs_.FolderPath());  // as the main window does at its first showing
         spy_ = std::make_unique<QSignalSpy>(&dirs_, &TDirectoryListBox::changed);
         listings_ = std::make_unique<QSignalSpy>(files_.model(), &QAbstractItemModel::modelReset);
@@ -259,7 +266,7 @@ TEST(DirectoryListBoxRoot, AtTheRootTheRootLineAloneIsCurrent) {
     ASSERT_EQ(chdir("/"), 0);
     TDirectoryListBox dirs;
     QSignalSpy spy(&dirs, &TDirectoryListBox::changed);
-    dirs.initFromCurrentDir();
+    dirs.initFrom(currentFolder());
     EXPECT_EQ(dirs.FolderPath(), "/");
     EXPECT_EQ(dirs.currentLine(), 0);
     EXPECT_EQ(linesOf(dirs).front(), (Line{"/", Picture::Current, 0}));

@@ -13,12 +13,19 @@
 
 #include "TempDir.h"
 #include "core/AppError.h"
+#include "os/CurrentDir.h"
 #include "os/Volumes.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/FileListBox.h"
 
 namespace {
+
+// The current directory, as the main window reads it before the first showing.
+std::string currentFolder() {
+    core::SysError err;
+    return os::currentDir(err);
+}
 
 std::string cwd() {
     char buf[4096];
@@ -48,8 +55,8 @@ protected:
 
     // The first showing of the main window.
     void startUp() {
-        drives_.initFromCurrentDir();
-        dirs_.initFromCurrentDir();
+        drives_.initFrom(currentFolder());
+        dirs_.initFrom(currentFolder());
         files_.setDirectory(dirs_.FolderPath());
     }
 
@@ -75,7 +82,7 @@ using Events = std::vector<std::string>;
 
 TEST_F(DriveComboBoxTest, EntriesShowTheVolumesWithTheirPictures) {
     ASSERT_EQ(drives_.count(), 2);
-    EXPECT_EQ(drives_.itemText(0), QString::fromStdString(volA_ + " [A]"));
+    EXPECT_EQ(drives_.itemText(0), QString::fromStdString(volA_ + " [a]"));  // labels in lower case
     EXPECT_EQ(drives_.itemText(1), QString::fromStdString(volB_ + " server:/b"));
     EXPECT_FALSE(drives_.itemIcon(0).isNull());
     EXPECT_FALSE(drives_.itemIcon(1).isNull());

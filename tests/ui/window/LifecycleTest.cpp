@@ -116,6 +116,19 @@ TEST_F(FirstShowing, StartFolderThatCannotBeEnteredIsReportedAtEachListing) {
     EXPECT_EQ(form->DirectoryListBox1->FolderPath(), dir_ / "closed");
 }
 
+TEST_F(FirstShowing, StartFolderDeletedIsReportedOnce) {
+    dir_.mkdir("gone");
+    ASSERT_EQ(chdir((dir_ / "gone").c_str()), 0);
+    ASSERT_EQ(rmdir((dir_ / "gone").c_str()), 0);
+    ModalDriver driver;
+    driver.then(ModalDriver::pressEnter());
+
+    showActive();
+
+    ASSERT_EQ(driver.seen().size(), 1u);
+    EXPECT_EQ(driver.seen()[0].text, QString::fromUtf8("ﾌｧｲﾙが見つかりません."));
+}
+
 TEST_F(FirstShowing, CentredOnThePrimaryScreen) {
     // Known screens and where a 440 x 488 window centred on them lands.
     struct ScreenCase {
