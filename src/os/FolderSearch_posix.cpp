@@ -1,5 +1,6 @@
 #include "os/FolderSearch.h"
 
+#include "os/Bounded.h"
 #include "os/Syscalls.h"
 
 #include <algorithm>
@@ -7,6 +8,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,30 +36,50 @@ struct Found {
     std::int64_t mtime = 0;
 };
 
-// Classifies one entry of the folder dirFd. False when the entry vanished since readdir.
-// Stats only what the answer needs: never a folder (a mount point of a dead network share
-// blocks the stat until the server answers), never a hidden entry, which no listing shows;
-// a link or an entry of unknown type only to learn its kind, and a regular file only for
-// its details.
-bool classify(int dirFd, const dirent& e, bool hidden, SearchDepth depth, Found& found) {
-    const Syscalls& sc = syscalls();
+// What a look at one entry of a folder came to.
+enum class Look { Known, Vanished, NeedsAnswer };
+
+// Classifies one entry of the folder dirFd by what readdir said, where that is enough: never a
+// folder (the mount point of a dead network share blocks any stat until the server answers),
+// never a hidden entry, which no listing shows; a regular file with a stat of it in its own
+// folder, for its details. A link, or an entry of unknown type, needs an answer from wherever
+// it leads: NeedsAnswer.
+Look classify(int dirFd, const dirent& e, bool hidden, SearchDepth depth, Found& found) {
     const bool typeKnown = e.d_type != DT_LNK && e.d_type != DT_UNKNOWN;
     if (hidden || (typeKnown && (depth == SearchDepth::Kinds || e.d_type != DT_REG))) {
         found.attrs = kindOfType(e.d_type);
-        return true;
+        return Look::Known;
     }
-    // The kind behind a link (or of an unknown entry) from what the system already holds:
-    // a link to the root of a dead share is answered without asking its server. A kind never
-    // changes, so nothing stale can come of it; only a regular file's details need the
-    // synced stat below.
+    if (!typeKnown) return Look::NeedsAnswer;
+    struct stat st {};
+    if (syscalls().fstatat(dirFd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return Look::Vanished;
+        found.attrs = kindOfType(e.d_type);  // no stat allowed: what readdir said
+        return Look::Known;
+    }
+    found.attrs = kindOfMode(st.st_mode);
+    if (S_ISREG(st.st_mode)) {
+        found.size = static_cast<std::int64_t>(st.st_size);
+        found.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        if ((st.st_mode & 0222) == 0) found.attrs |= AttrReadOnly;
+    }
+    return Look::Known;
+}
+
+// What a link (or an entry of unknown type) leads to. False when the entry vanished.
+bool follow(int dirFd, const char* name, unsigned char type, SearchDepth depth, Found& found) {
+    const Syscalls& sc = syscalls();
+    // The kind from what the system already holds: a link to the root of a share is answered
+    // without asking its server. A kind never changes, so nothing stale can come of it; only
+    // a regular file's details need the synced stat below.
     struct statx kind {};
-    if (!typeKnown && sc.statx(dirFd, e.d_name, AT_STATX_DONT_SYNC, STATX_TYPE, &kind) == 0 &&
-        (kind.stx_mask & STATX_TYPE) && (depth == SearchDepth::Kinds || !S_ISREG(kind.stx_mode))) {
+    if (sc.statx(dirFd, name, AT_STATX_DONT_SYNC, STATX_TYPE, &kind) == 0 && (kind.stx_mask & STATX_TYPE) &&
+        (depth == SearchDepth::Kinds || !S_ISREG(kind.stx_mode))) {
         found.attrs = kindOfMode(kind.stx_mode);
         return true;
     }
     struct stat st {};
-    if (sc.fstatat(dirFd, e.d_name, &st, 0) == 0) {
+    if (sc.fstatat(dirFd, name, &st, 0) == 0) {
         found.attrs = kindOfMode(st.st_mode);
         if (depth == SearchDepth::Details && S_ISREG(st.st_mode)) {
             found.size = static_cast<std::int64_t>(st.st_size);
@@ -66,14 +89,103 @@ bool classify(int dirFd, const dirent& e, bool hidden, SearchDepth depth, Found&
         return true;
     }
     // Not reachable through a link (dangling, a loop, a denied path) or gone altogether.
-    if (sc.fstatat(dirFd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (sc.fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return false;
-        found.attrs = kindOfType(e.d_type);  // no stat allowed: what readdir said
+        found.attrs = kindOfType(type);  // no stat allowed: what readdir said
         return true;
     }
     found.attrs = S_ISLNK(st.st_mode) ? AttrSystem : kindOfMode(st.st_mode);
     return true;
 }
+
+// The entries that need an answer from where they lead, followed on a thread of their own
+// while it keeps answering: a link into a share whose server has gone waits in the kernel.
+// Where one gets no answer, the rest are followed on a new thread, more briefly waited for
+// (such links tend to come several to a share); past twice the wait for an answer, none. One
+// that gets no answer in time counts as a file, without details.
+class Followed {
+public:
+    void add(std::string_view name, unsigned char type) {
+        names_.emplace_back(name);
+        types_.push_back(type);
+    }
+
+    // Follows every entry added, in the folder dirFd; then calls settle(k, found) for the
+    // k-th, found null where it vanished.
+    template <typename Settle>
+    void settle(int dirFd, SearchDepth depth, Settle settle) {
+        if (names_.empty()) return;
+        struct Shared {
+            std::mutex mutex;
+            int dirFd = -1;
+            std::vector<std::string> names;
+            std::vector<unsigned char> types;
+            std::vector<Found> found;
+            std::vector<char> state;  // 0 unanswered, 1 found, 2 vanished
+            unsigned round = 0;       // a thread of an earlier round stops at its next entry
+            ~Shared() {
+                if (dirFd >= 0) ::close(dirFd);
+            }
+        };
+        const auto shared = std::make_shared<Shared>();
+        shared->dirFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);  // the caller closes its own
+        shared->names = std::move(names_);
+        shared->types = std::move(types_);
+        const std::size_t count = shared->names.size();
+        shared->found.resize(count);
+        shared->state.resize(count);
+        const auto deadline = std::chrono::steady_clock::now() + 2 * AnswerWait;
+        std::chrono::milliseconds patience = AnswerWait;
+        std::size_t from = 0;
+        while (shared->dirFd >= 0 && from < count) {
+            const unsigned round = shared->round;
+            const bool ended = waitWhileAnswering(
+                [shared, depth, from, round](const std::function<void()>& answered) {
+                    for (std::size_t k = from; k < shared->names.size(); ++k) {
+                        {
+                            const std::lock_guard lock(shared->mutex);
+                            if (shared->round != round) return;
+                        }
+                        Found found;
+                        const bool there = follow(shared->dirFd, shared->names[k].c_str(), shared->types[k], depth, found);
+                        {
+                            const std::lock_guard lock(shared->mutex);
+                            if (shared->state[k] == 0) {
+                                shared->found[k] = found;
+                                shared->state[k] = there ? 1 : 2;
+                            }
+                        }
+                        answered();
+                    }
+                },
+                patience);
+            if (ended) break;
+            const std::lock_guard lock(shared->mutex);
+            ++shared->round;
+            while (from < count && shared->state[from] != 0) ++from;
+            ++from;  // the one that got no answer
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left <= std::chrono::milliseconds(0)) break;
+            patience = std::min(left, AnswerWait / 10);
+        }
+        const std::lock_guard lock(shared->mutex);
+        ++shared->round;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (shared->state[k] == 2) {
+                settle(k, nullptr);
+            } else if (shared->state[k] == 1) {
+                settle(k, &shared->found[k]);
+            } else {
+                const Found unanswered{AttrArchive, 0, 0};
+                settle(k, &unanswered);
+            }
+        }
+    }
+
+private:
+    std::vector<std::string> names_;
+    std::vector<unsigned char> types_;
+};
 
 // A guess at the number of entries from the folder's size: ext4 spends about 28 bytes on
 // an entry with a short name, tmpfs 20, btrfs twice the name. Growing a vector of 100,000
@@ -85,9 +197,12 @@ size_t expectedEntries(int fd) {
 }
 
 // Calls take(name, found) for every entry but "." and ".." that accept(name) lets through,
-// after reserve(expected number of entries). Returns 0 or the errno.
-template <typename Reserve, typename Accept, typename Take>
-int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Accept accept, Take take) {
+// after reserve(expected number of entries); for an entry that needs following, defer(name)
+// in its place and, once every entry is read, settle(k, found) for the k-th deferred (found
+// null where it vanished). Returns 0 or the errno.
+template <typename Reserve, typename Accept, typename Take, typename Defer, typename Settle>
+int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Accept accept, Take take,
+                 Defer defer, Settle settle) {
     const Syscalls& sc = syscalls();
     int fd = sc.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -99,6 +214,7 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
         return err;
     }
     int err = 0;
+    Followed followed;
     for (;;) {
         errno = 0;
         const dirent* e = sc.readdir(dir);
@@ -111,10 +227,17 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
         if (!accept(name, e->d_type)) continue;
         Found found;
         const bool hidden = name.front() == '.';
-        if (!classify(fd, *e, hidden, depth, found)) continue;
+        const Look look = classify(fd, *e, hidden, depth, found);
+        if (look == Look::Vanished) continue;
+        if (look == Look::NeedsAnswer) {
+            followed.add(name, e->d_type);
+            defer(name);
+            continue;
+        }
         if (hidden) found.attrs |= AttrHidden;
         take(name, found);
     }
+    followed.settle(fd, depth, settle);
     ::closedir(dir);
     return err;
 }
@@ -123,7 +246,9 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
 
 core::SysError searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out) {
     out.clear();
-    return core::SysError::fromErrno(forEachEntry(
+    std::vector<std::size_t> deferredAt;  // where each deferred entry stands in out
+    bool vanished = false;
+    const int err = forEachEntry(
         path, depth, [&out](size_t expected) { out.reserve(expected); },
         [](std::string_view, unsigned char) { return true; },
         [&out](std::string_view name, const Found& found) {
@@ -132,19 +257,42 @@ core::SysError searchFolder(const std::string& path, SearchDepth depth, std::vec
             entry.attrs = found.attrs;
             entry.size = found.size;
             entry.mtime = found.mtime;
-        }));
+        },
+        [&](std::string_view name) {
+            deferredAt.push_back(out.size());
+            out.emplace_back().name.assign(name);  // hidden names are never deferred
+        },
+        [&](std::size_t k, const Found* found) {
+            DirEntry& entry = out[deferredAt[k]];
+            if (!found) {
+                entry.attrs = ~0u;  // taken out below
+                vanished = true;
+                return;
+            }
+            entry.attrs = found->attrs;
+            entry.size = found->size;
+            entry.mtime = found->mtime;
+        });
+    if (vanished) std::erase_if(out, [](const DirEntry& e) { return e.attrs == ~0u; });
+    return core::SysError::fromErrno(err);
 }
 
 core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out) {
     out.clear();
-    return core::SysError::fromErrno(forEachEntry(
+    std::vector<std::string> deferred;
+    const int err = forEachEntry(
         path, SearchDepth::Kinds, [](size_t) {},
         [](std::string_view name, unsigned char type) {
             return name.front() != '.' && (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN);
         },
         [&out](std::string_view name, const Found& found) {
             if (found.attrs & AttrDirectory) out.emplace_back(name);
-        }));
+        },
+        [&deferred](std::string_view name) { deferred.emplace_back(name); },
+        [&](std::size_t k, const Found* found) {
+            if (found && (found->attrs & AttrDirectory)) out.push_back(std::move(deferred[k]));
+        });
+    return core::SysError::fromErrno(err);
 }
 
 } // namespace os

@@ -147,8 +147,9 @@ int moveOntoReservation(int dirFd, const char* from, const char* to, bool folder
     // release. (libfuse keeps the replaced file under a hidden name of its own until then.)
     if (syscalls().renameat(dirFd, from, dirFd, to) == 0) return 0;
     const int err = errno;
-    // A reservation that someone has taken since is theirs: the name is taken.
-    if (!reservation.untouched()) return err == ENOTDIR ? EEXIST : err;
+    // A reservation that someone has taken since is theirs: the name is taken, whatever the
+    // rename said (fusefat answers ENOENT when the reservation was opened meanwhile).
+    if (!reservation.untouched()) return EEXIST;
     reservation.remove();
     if (err == ENOTDIR && !folder) return moveOntoReservation(dirFd, from, to, true);  // from is a folder
     return err;

@@ -23,7 +23,7 @@ struct Syscalls {
     int (*mkdirat)(int dirfd, const char* path, mode_t mode);
     int (*open)(const char* path, int flags);  // the new fd, or -1
     dirent* (*readdir)(DIR* dir);  // the next entry, or null: errno 0 at the end, else the error
-    int (*chdir)(const char* path);
+    int (*fchdir)(int fd);
     char* (*getcwd)(char* buf, std::size_t size);  // buf, or null
     // F_SETLEASE and F_GETLEASE on a descriptor: a lease tells of every other open of a file,
     // by any program, and a program's open of it in another process waits for its release.

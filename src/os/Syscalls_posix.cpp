@@ -49,8 +49,8 @@ dirent* realReaddir(DIR* dir) {
     return ::readdir(dir);
 }
 
-int realChdir(const char* path) {
-    return ::chdir(path);
+int realFchdir(int fd) {
+    return ::fchdir(fd);
 }
 
 char* realGetcwd(char* buf, std::size_t size) {
@@ -62,7 +62,7 @@ int realLease(int fd, int cmd, int type) {
 }
 
 constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realStatx, realOpenat,
-                         realMkdirat,   realOpen,     realReaddir, realChdir,   realGetcwd,  realLease};
+                         realMkdirat,   realOpen,     realReaddir, realFchdir,   realGetcwd,  realLease};
 
 } // namespace
 

@@ -424,7 +424,7 @@ TEST_F(RenameFallback, ReservationWrittenIntoWhenTheMoveFailsIsLeftToItsWriter) 
         if (std::string(call) == "renameat") dir_.touch("a.bak", "theirs");
     };
     os::Folder folder(dir_.path());
-    EXPECT_EQ(EACCES, errnoOf(folder.renameNoReplace("a.txt", "a.bak")));
+    EXPECT_EQ(EEXIST, errnoOf(folder.renameNoReplace("a.txt", "a.bak")));  // the name was taken meanwhile
     EXPECT_EQ("theirs", dir_.read("a.bak"));
     EXPECT_EQ("mine", dir_.read("a.txt"));
 }

@@ -1,7 +1,9 @@
-// Start-up in a folder that holds the mount point of a network share whose server has gone,
-// and a link to it: the window comes up as fast as without them. The share is a FUSE file
-// system of the test's own that answers no request (blockfs); needs root and /dev/fuse,
-// skipped elsewhere.
+// A network share whose server has gone, beside the window: start-up in a folder that holds
+// its mount point and a link to it comes up as fast as without them; links to a folder below
+// its root or to a file on it hold the start up a few seconds at most; choosing it in the
+// drive selector or opening it in the folder list gives up after a few seconds with the error
+// box, and leaves the window as it was. The share is a FUSE file system of the test's own that
+// answers no request (blockfs); needs root and /dev/fuse, skipped elsewhere.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -19,10 +21,15 @@
 #include <vector>
 
 #include "DeadMount.h"
+#include "ModalDriver.h"
 #include "MountNamespace.h"
 #include "TempDir.h"
+#include "os/Bounded.h"
+#include "os/CurrentDir.h"
 #include "ui/Main.h"
+#include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
+#include "ui/controls/FileListBox.h"
 
 namespace {
 
@@ -136,6 +143,146 @@ TEST(DeadMount, WindowComesUpAsFastAsWithoutTheDeadShare) {
     std::printf("[ dead share ] time to window: %s ms without, %s ms with the dead share\n",
                 joined(without).c_str(), joined(with).c_str());
     EXPECT_LT(median(with), 3 * median(without) + 1000) << "the dead share slowed the start";
+}
+
+// The dead share mounted for a test, with a watchdog: should anything wait on it past the
+// limit, the server is ended, which fails the waiting request so that the test can end and
+// report (timedOut()).
+class DeadShareForATest {
+public:
+    DeadShareForATest(const std::string& mountPoint) : dead_(BLOCKFS_PATH, mountPoint) {}
+    ~DeadShareForATest() { stop(); }
+
+    // Empty when mounted and watched, else why not.
+    std::string start() {
+        const std::string server = BLOCKFS_PATH;
+        if (server.empty()) return "built without libfuse3 (libfuse3-dev)";
+        if (std::string why = dead_.mount(); !why.empty()) return why;
+        watchdog_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            if (!ended_.wait_for(lock, std::chrono::seconds(30), [&] { return done_; })) {
+                timedOut_ = true;
+                dead_.kill();
+            }
+        });
+        return "";
+    }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        if (watchdog_.joinable()) watchdog_.join();
+    }
+    bool timedOut() {
+        std::lock_guard lock(mutex_);
+        return timedOut_;
+    }
+
+private:
+    DeadMount dead_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool timedOut_ = false;
+    std::thread watchdog_;
+};
+
+const double kAnswerWaitMs = static_cast<double>(os::AnswerWait.count());
+
+class DeadShare : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string why = enterPrivateMountNamespace();
+        if (!why.empty()) GTEST_SKIP() << "no dead share on this machine: " << why;
+        dir_.mkdir("share");
+        dir_.mkdir("docs");
+        for (int i = 0; i < 5; ++i) dir_.touch("file" + std::to_string(i) + ".txt", "text");
+        ASSERT_EQ(0, ::chdir(dir_.path().c_str()));
+    }
+    std::string folder() {
+        core::SysError err;
+        return os::currentDir(err);
+    }
+    CwdGuard cwd_;
+    TempDir dir_;
+};
+
+TEST_F(DeadShare, LinksBelowItsRootHoldTheStartUpAFewSecondsAtMost) {
+    ASSERT_EQ(0, ::symlink("share/projects", (dir_ / "projects").c_str()));
+    ASSERT_EQ(0, ::symlink("share/report.txt", (dir_ / "report.txt").c_str()));
+    DeadShareForATest share(dir_ / "share");
+    if (const std::string whyNot = share.start(); !whyNot.empty()) GTEST_SKIP() << "no dead share: " << whyNot;
+
+    QStringList drives;
+    const qint64 elapsed = timeToWindow(drives);
+    share.stop();
+    ASSERT_FALSE(share.timedOut()) << "the window waited on the dead share";
+    std::printf("[ dead share ] links below its root: window after %lld ms\n", static_cast<long long>(elapsed));
+    EXPECT_LT(elapsed, 2 * kAnswerWaitMs + 3000);
+}
+
+TEST_F(DeadShare, ChoosingItOrOpeningItGivesUpAndLeavesTheWindowAsItWas) {
+    DeadShareForATest share(dir_ / "share");
+    if (const std::string whyNot = share.start(); !whyNot.empty()) GTEST_SKIP() << "no dead share: " << whyNot;
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const std::string start = folder();
+    int rebuilds = 0;
+    QObject::connect(&form, &TMainForm::gridRebuilding, [&] { ++rebuilds; });
+
+    struct Way {
+        const char* way;
+        std::function<void()> run;
+    };
+    const Way ways[] = {
+        {"drive selector",
+         [&] {
+             const QString entry = QString::fromStdString(dir_ / "share") + " deadhost:/share";
+             const int index = form.DriveComboBox1->findText(entry);
+             ASSERT_GE(index, 0) << "the share is not in the drive list";
+             form.DriveComboBox1->setFocus();
+             form.DriveComboBox1->setCurrentIndex(index);
+         }},
+        {"folder list",
+         [&] {
+             int line = -1;
+             for (int i = 0; i < form.DirectoryListBox1->lineCount(); ++i)
+                 if (form.DirectoryListBox1->lineText(i) == "share") line = i;
+             ASSERT_GE(line, 0) << "the share is not in the folder list";
+             form.DirectoryListBox1->setFocus();
+             form.DirectoryListBox1->setCurrentIndex(form.DirectoryListBox1->model()->index(line, 0));
+             QTest::keyClick(form.DirectoryListBox1, Qt::Key_Return);
+         }},
+    };
+    for (const Way& w : ways) {
+        SCOPED_TRACE(w.way);
+        rebuilds = 0;
+        ModalDriver driver;
+        driver.then(ModalDriver::pressEnter());
+        QElapsedTimer clock;
+        clock.start();
+        w.run();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return driver.finished(); }, 20'000));
+        const qint64 elapsed = clock.elapsed();
+        ASSERT_FALSE(share.timedOut()) << "the window waited on the dead share";
+        ASSERT_EQ(1u, driver.seen().size());
+        EXPECT_EQ(QString::fromUtf8("I/O ｴﾗｰ (21)"), driver.seen()[0].text);
+        std::printf("[ dead share ] %s: error box after %lld ms\n", w.way, static_cast<long long>(elapsed));
+        EXPECT_LT(elapsed, kAnswerWaitMs + 3000);
+        // Nothing else changed.
+        EXPECT_EQ(start, folder());
+        EXPECT_EQ(start, form.DirectoryListBox1->FolderPath());
+        EXPECT_EQ(start, form.FileListBox1->directory());
+        EXPECT_EQ(5, form.FileListBox1->count());
+        EXPECT_EQ(0, rebuilds);
+    }
+    // A late answer changes nothing either.
+    share.stop();
+    QTest::qWait(200);
+    EXPECT_EQ(start, folder());
 }
 
 } // namespace
