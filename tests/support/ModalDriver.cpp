@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 ModalDriver::ModalDriver() {
     connect(&timer_, &QTimer::timeout, this, &ModalDriver::poll);
@@ -35,6 +36,11 @@ void ModalDriver::poll() {
     seen.text = texts.join("\n");
     current_ = modal;
     if (answers_.empty()) {
+        // A box no one expected fails the test that brought it up; it is then rejected so
+        // that the test can go on and report whatever else went wrong.
+        if (!closeTheRest_)
+            ADD_FAILURE() << "a modal that no answer was queued for: \"" << seen.title.toStdString() << "\": "
+                      << seen.text.toStdString();
         seen_.push_back(seen);
         if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
         else modal->close();

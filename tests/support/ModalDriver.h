@@ -11,7 +11,8 @@
 class QWidget;
 
 // Answers the modal dialogs and message boxes that come up, in turn, one queued answer
-// each, however deeply they nest. Start it before the call that opens the first modal.
+// each, however deeply they nest. Start it before the call that opens the first modal. A modal
+// that comes up when no answer is left fails the test (unless closeTheRest()), and is rejected.
 class ModalDriver : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +29,12 @@ public:
 
     // Queues the answer for the next modal that comes up.
     ModalDriver& then(Answer answer);
+    // Once the queued answers are used, every further modal is closed and seen, expected:
+    // for a test that counts the boxes afterwards.
+    ModalDriver& closeTheRest() {
+        closeTheRest_ = true;
+        return *this;
+    }
 
     // Answers.
     static Answer typeAndEnter(const QString& text);  // type into the focused field, press Enter
@@ -45,6 +52,7 @@ private:
 
     QTimer timer_;
     std::deque<Answer> answers_;
+    bool closeTheRest_ = false;
     std::vector<Seen> seen_;
     QPointer<QWidget> current_;
 };

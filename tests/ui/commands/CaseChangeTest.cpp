@@ -41,7 +41,7 @@ TEST(CommandsCaseChange, FileThatCannotGoBackIsNamedInTheErrorBox) {
     CommandWindow window(dir.path());
     window.select({"photo.JPG"});
     ModalDriver driver;
-    driver.then(ModalDriver::typeAndEnter("jpg")).then(ModalDriver::pressEnter());
+    driver.then(ModalDriver::typeAndEnter("jpg")).then(ModalDriver::pressEnter()).then(ModalDriver::pressEnter());
     window.pressChange();
 
     const std::string left = "photo.JPG.extchange-tmp";

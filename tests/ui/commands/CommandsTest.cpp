@@ -480,7 +480,10 @@ TEST(Commands, FolderGoneEveryFileReported) {
             // The folder goes away while the confirmation is up.
             ASSERT_EQ(::rename(scene.folder.c_str(), movedTo.c_str()), 0);
             ModalDriver::pressEnter()(modal);
-        });
+        })
+        .then(ModalDriver::pressEnter())
+        .then(ModalDriver::pressEnter())
+        .then(ModalDriver::pressEnter());
     window.pressAdd();
     const auto& seen = driver.seen();
     ASSERT_EQ(seen.size(), 5u);

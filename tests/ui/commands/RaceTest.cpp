@@ -59,11 +59,13 @@ TEST(CommandsRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     std::thread writerThread;
 
     ModalDriver driver;
-    driver.then(ModalDriver::typeAndEnter("bak")).then([&](QWidget* modal) {
-        writerThread = std::thread(writer);
-        ModalDriver::pressEnter()(modal);
-    });
-    // No further answers queued: the driver closes every error box that comes up.
+    driver
+        .then(ModalDriver::typeAndEnter("bak"))
+        .then([&](QWidget* modal) {
+            writerThread = std::thread(writer);
+            ModalDriver::pressEnter()(modal);
+        })
+        .closeTheRest();  // an error box for each name the writer took: counted below
     window.pressAdd();
     stop = true;
     if (writerThread.joinable()) writerThread.join();

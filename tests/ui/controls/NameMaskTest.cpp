@@ -58,6 +58,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, MaskMatcher, testing::Values(
     MaskRow{"semicolon_alone", ";", "a", 0}),
     [](const testing::TestParamInfo<MaskRow>& info) { return std::string(info.param.row); });
 
+TEST(NameMask, EveryAsciiLetterMatchesItsOtherCaseAndNothingElse) {
+    for (char upper = 'A'; upper <= 'Z'; ++upper) {
+        const char lower = static_cast<char>(upper - 'A' + 'a');
+        const std::string u(1, upper), l(1, lower);
+        SCOPED_TRACE(u);
+        QString text;
+        EXPECT_EQ(1u, NameMask("*." + l).count("a." + u, text));
+        EXPECT_EQ(1u, NameMask("*." + u).count("a." + l, text));
+        EXPECT_EQ(1u, NameMask(u + "*").count(l + ".txt", text));
+        // Nor does a letter fold onto its neighbours, '@' before 'A' and '[' after 'Z' among them.
+        EXPECT_EQ(0u, NameMask("*." + u).count("a." + std::string(1, static_cast<char>(upper - 1)), text));
+        EXPECT_EQ(0u, NameMask("*." + l).count("a." + std::string(1, static_cast<char>(upper + 1)), text));
+    }
+}
+
 TEST(NameMask, DecodesANameThatIsNotAsciiOnceAndHandsTheTextBack) {
     QString text;
     EXPECT_EQ(NameMask("*.txt").count(SjisHyou + ".txt", text), 1u);
