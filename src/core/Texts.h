@@ -15,6 +15,10 @@ inline constexpr const char* CloseCaption = "閉じる";
 inline constexpr const char* AddHint = "拡張子を無条件に追加します。";
 inline constexpr const char* ChangeHint =
     "拡張子を変更します。ﾌｧｲﾙ名の最後のﾋﾟﾘｵﾄﾞから後を拡張子と判断します。";
+// Names that screen readers give the controls that have no label of their own.
+inline constexpr const char* DrivesName = "ﾄﾞﾗｲﾌﾞ";
+inline constexpr const char* FoldersName = "ﾌｫﾙﾀﾞ";
+inline constexpr const char* FilesName = "ﾌｧｲﾙ";
 
 // Extension dialog
 inline constexpr const char* ExtCaption = "拡張子の指定";

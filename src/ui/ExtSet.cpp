@@ -37,6 +37,7 @@ TExtForm::TExtForm(QWidget* owner) : QDialog(owner) {
 
     ExtEdit = new QLineEdit(QStringLiteral("ExtEdit"), this);
     ExtEdit->setGeometry(88, 32, 49, 26);
+    Label1->setBuddy(ExtEdit);  // screen readers name the field by the prompt
 
     BitBtn1 = new TBitBtn(QString::fromUtf8(texts::OkCaption), QStringLiteral(":/glyphs/ok.xpm"), this);
     BitBtn1->setGeometry(32, 72, 75, 25);

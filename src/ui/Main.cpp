@@ -18,6 +18,7 @@
 #include "os/NameCodec.h"
 #include "ui/Application.h"
 #include "ui/MimeFileKinds.h"
+#include "ui/controls/Accessibility.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
@@ -112,6 +113,11 @@ TMainForm::TMainForm(std::unique_ptr<FileKindSource> kinds, QWidget* parent)
     Edit1 = new TEdit(text(texts::InitialMask), Panel2);
     Edit1->setFont(systemFont());
     Edit1->setGeometry(16, 328, 177, 26);
+    // For screen readers: the filter field named by its label, the lists by what they show.
+    Label1->setBuddy(Edit1);
+    DriveComboBox1->setAccessibleName(text(texts::DrivesName));
+    DriveComboBox1->setAccessibleDescription(text(texts::DrivesName));  // Linux names it by its text
+    DirectoryListBox1->setAccessibleName(text(texts::FoldersName));
 
     Panel3 = makePanel(this, QFrame::Sunken);
     Panel3->setFont(systemFont());
@@ -122,6 +128,10 @@ TMainForm::TMainForm(std::unique_ptr<FileKindSource> kinds, QWidget* parent)
     StringGrid1->setGeometry(56, 145, 129, 192);
     StringGrid1->setFocusPolicy(Qt::NoFocus);
     StringGrid1->hide();
+    FileListBox1->setAccessibleName(text(texts::FilesName));
+    // The details table is never shown: not offered to screen readers as a table either.
+    setAccessibleRole(StringGrid1, QAccessible::Client);
+    setAccessibleRole(this, QAccessible::Window);  // a frame, as a main window is
 
     setTabOrder(DriveComboBox1, DirectoryListBox1);
     setTabOrder(DirectoryListBox1, Edit1);

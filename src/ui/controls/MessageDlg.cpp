@@ -1,5 +1,7 @@
 #include "ui/controls/MessageDlg.h"
 
+#include "ui/controls/Accessibility.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -119,12 +121,21 @@ public:
         adjustSize();
         winId();  // the frame is known once the window exists
         placeOnScreen();
+
+        // Screen readers take the box for an alert and read its text as it comes up.
+        setAccessibleRole(this, QAccessible::AlertMessage);
+        setAccessibleDescription(text);
     }
 
     // The close box and anything else that rejects the box give Cancel's value.
     void reject() override { done(mrCancel); }
 
 protected:
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        announceAlert(this);
+    }
+
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
             done(withCancel_ ? mrCancel : mrOk);
