@@ -5,6 +5,12 @@
 # that user cannot reach it, such as root's home.
 if [ "$(id -u)" != 0 ]; then exec "$@"; fi
 command -v setpriv >/dev/null 2>&1 || { echo "setpriv missing: the tests cannot run unprivileged"; exit 1; }
+# Another user reaches no program at all where the root folder is closed to others (a chroot
+# made in a folder of mode 700): said plainly, rather than as a loader error.
+if [ "$(( $(stat -c '%a' /) % 10 & 1 ))" -eq 0 ]; then
+    echo "the root folder / is closed to other users (mode $(stat -c '%a' /)): nothing can run unprivileged here"
+    exit 1
+fi
 program=$1
 shift
 copy=$(mktemp -d /tmp/extchange-unprivileged.XXXXXX) || exit 1
