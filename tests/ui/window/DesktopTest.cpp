@@ -71,6 +71,27 @@ TEST(ProgramIcon, InstalledIconWhereInstalledElseTheLinkedPictures) {
     }
 }
 
+TEST(ProgramIcon, SmallSizesAreDrawnOnTheirOwnPixelsInTheIconsColours) {
+    // Scaled down from a larger drawing, the small sizes would be a blur: partly transparent
+    // edges and colours between the drawing's own.
+    const QSet<QRgb> colours{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(0, 0, 255), qRgb(192, 192, 192),
+                             qRgb(128, 128, 128)};
+    for (const int side : {16, 24}) {
+        SCOPED_TRACE(side);
+        const QImage image = QImage(QStringLiteral(EXTCHANGE_SOURCE_DIR "/data/icons/extchange-%1.png").arg(side))
+                                 .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(side, side));
+        int blurred = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (qAlpha(pixel) == 0) continue;
+                if (qAlpha(pixel) != 255 || !colours.contains(qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)))) ++blurred;
+            }
+        EXPECT_EQ(0, blurred);
+    }
+}
+
 // Whether every opaque pixel of picture is found in image with its top left at some point.
 bool contains(const QImage& image, const QImage& picture) {
     const QImage a = image.convertToFormat(QImage::Format_ARGB32);
