@@ -209,11 +209,21 @@ void TMainForm::firstShowing() {
     windowHandle()->installEventFilter(this);
 }
 
+// The minimum width as a size hint too, frame counted, so that a window manager never lets a
+// drag make the window narrower in the first place (FormResize alone puts it right only after,
+// and a window manager in the middle of a drag may not take that request).
+void TMainForm::holdMinimumWidth() {
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int least = std::max(0, MinimumWidth - frame.left() - frame.right());
+    if (minimumWidth() != least) setMinimumWidth(least);
+}
+
 void TMainForm::settleFrame() {
     if (frameSettled_ || !windowHandle()) return;
     const QMargins frame = windowHandle()->frameMargins();
     if (frame.isNull()) return;  // not known yet, or no frame at all
     frameSettled_ = true;
+    holdMinimumWidth();
     windowHandle()->removeEventFilter(this);
     if (frame == frameUsed_) return;  // counted from the start
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
@@ -254,6 +264,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FormResize();
+    if (shownOnce_) holdMinimumWidth();
     layoutPanels();
 }
 

@@ -87,6 +87,7 @@ private:
     void layoutPanels();
     void firstShowing();
     void settleFrame();
+    void holdMinimumWidth();
     void runCommand(core::Command command);
 
     bool shownOnce_ = false;

@@ -233,6 +233,9 @@ TEST_F(Layout, WindowIsKeptAtLeast480Wide) {
     const WidthCase cases[] = {{479, 480}, {480, 480}, {481, 481}, {600, 600}, {200, 480}, {10, 480}};
     TMainForm* form = showActive();
     const int frameWidth = form->frameGeometry().width() - form->width();
+    // Also the window's minimum size, which a window manager keeps to while the border is
+    // dragged.
+    EXPECT_EQ(480, form->windowHandle()->minimumWidth() + frameWidth);
     for (const WidthCase& c : cases) {
         SCOPED_TRACE(c.outerWidth);
         const QPoint at = form->geometry().topLeft() + QPoint(10, 5);

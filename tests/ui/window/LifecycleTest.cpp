@@ -177,6 +177,10 @@ TEST_F(FirstShowing, OuterFrameIsSizedAndCentredUnderAWindowManager) {
     EXPECT_TRUE(QTest::qWaitFor(framedAsWanted));
     EXPECT_EQ(form->frameGeometry(), wanted);
     EXPECT_NE(form->frameGeometry(), form->geometry()) << "no frame: is a window manager running?";
+    // The window manager is told the minimum width, frame counted, so that no drag of the
+    // border, however quick, can make the window narrower.
+    const QMargins frame = form->windowHandle()->frameMargins();
+    EXPECT_EQ(480, form->windowHandle()->minimumWidth() + frame.left() + frame.right());
 
     // Never centred again: moved by the user, it stays where it was put.
     const QPoint elsewhere = screen.topLeft() + QPoint(7, 9);
