@@ -5,9 +5,9 @@
 #include <climits>
 #include <numeric>
 #include <string>
-#include <unicode/ucol.h>
 
 #include "os/NameCodec.h"
+#include "ui/controls/CollationKeys.h"
 
 namespace {
 
@@ -69,39 +69,12 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes)
     std::string keys;
     std::vector<size_t> ends;  // key i is keys[ends[i - 1], ends[i])
     ends.reserve(bytes.size());
-    UErrorCode status = U_ZERO_ERROR;
-    const QByteArray localeName = locale.bcp47Name().replace(u'-', u'_').toLatin1();
-    UCollator* collator = ucol_open(localeName.constData(), &status);
-    if (U_SUCCESS(status)) {
-        ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
-        ucol_setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
-        ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
-        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
-    }
-    if (U_FAILURE(status)) {
-        // Without a collator every key is empty and names go by their bytes alone.
-        if (collator) ucol_close(collator);
-        collator = nullptr;
-    }
+    const CollationKeys collation(locale);  // without one every key is empty: names go by their bytes
     keys.reserve(bytes.size() * 16);
     for (const std::string_view name : bytes) {
-        if (collator) {
-            const QString text = os::decodeName(std::string(name));
-            const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
-            const auto length = static_cast<int32_t>(text.size());
-            const size_t at = keys.size();
-            constexpr int32_t Room = 64;
-            keys.resize(at + Room);
-            int32_t size = ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t*>(keys.data() + at), Room);
-            if (size > Room) {
-                keys.resize(at + size_t(size));
-                size = ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t*>(keys.data() + at), size);
-            }
-            keys.resize(at + size_t(std::max(size - 1, 0)));  // without the closing zero
-        }
+        if (collation.ready()) collation.append(os::decodeName(std::string(name)), keys);
         ends.push_back(keys.size());
     }
-    if (collator) ucol_close(collator);
     sortByKey(order, bytes, [&](std::uint32_t i) {
         const size_t begin = i == 0 ? 0 : ends[i - 1];
         return std::string_view(keys).substr(begin, ends[i] - begin);

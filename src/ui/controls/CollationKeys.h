@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+class QLocale;
+
+// Collation keys of a locale with letter case ignored (accents not): bytes that compare, byte
+// by byte, as the texts do in that locale's order. ICU's keys on Linux, the system's own on
+// Windows.
+class CollationKeys {
+public:
+    explicit CollationKeys(const QLocale& locale);
+    ~CollationKeys();
+    CollationKeys(const CollationKeys&) = delete;
+    CollationKeys& operator=(const CollationKeys&) = delete;
+
+    // False where the locale has no collation to be had: every key is then empty.
+    bool ready() const { return collator_ != nullptr; }
+
+    // Appends the key of text to keys.
+    void append(const QString& text, std::string& keys) const;
+
+private:
+    void* collator_ = nullptr;  // ICU: the collator; Windows: the locale's name, a std::wstring
+};

@@ -1,0 +1,31 @@
+#include "ui/controls/CollationKeys.h"
+
+#include <QLocale>
+#include <string>
+#include <windows.h>
+
+// The system's own sort keys for the locale, letter case ignored (LCMAP_SORTKEY: bytes that
+// compare as CompareStringEx does).
+CollationKeys::CollationKeys(const QLocale& locale) {
+    const std::wstring name = locale.bcp47Name().toStdWString();
+    if (IsValidLocaleName(name.c_str())) collator_ = new std::wstring(name);
+}
+
+CollationKeys::~CollationKeys() {
+    delete static_cast<std::wstring*>(collator_);
+}
+
+void CollationKeys::append(const QString& text, std::string& keys) const {
+    if (!collator_ || text.isEmpty()) return;
+    const std::wstring& name = *static_cast<const std::wstring*>(collator_);
+    const auto* chars = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int length = static_cast<int>(text.size());
+    constexpr DWORD Flags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int size = LCMapStringEx(name.c_str(), Flags, chars, length, nullptr, 0, nullptr, nullptr, 0);
+    if (size <= 0) return;
+    const size_t at = keys.size();
+    keys.resize(at + size_t(size));
+    const int made = LCMapStringEx(name.c_str(), Flags, chars, length, reinterpret_cast<LPWSTR>(keys.data() + at), size,
+                                   nullptr, nullptr, 0);
+    keys.resize(at + size_t(made > 0 ? made - 1 : 0));  // without the closing zero
+}
