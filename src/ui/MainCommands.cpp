@@ -17,21 +17,22 @@
 
 namespace {
 
-// A full path for display: each part decoded on its own, since a folder and a name in it
-// may be in different encodings. A Shift-JIS trail byte is never '/', so the split is safe.
+// A full path for display: each piece decoded on its own, since a folder and a name in it may
+// be in different encodings; the separators as they stand. (A Shift-JIS trail byte is never
+// '/'; on Windows paths are UTF-8.)
 QString displayPath(const std::string& path) {
-    QString shown;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t slash = path.find('/', start);
-        if (slash == std::string::npos) {
-            shown += os::decodeName(path.substr(start));
-            return shown;
-        }
-        shown += os::decodeName(path.substr(start, slash - start));
-        shown += QLatin1Char('/');
-        start = slash + 1;
+    const core::FolderPathPieces pieces = core::splitFolderPath(path);
+    QString shown = os::decodeName(path.substr(0, pieces.rootLength));
+    std::size_t from = pieces.rootLength;
+    for (const std::size_t end : pieces.ends) {
+        // What stands between two names is separators alone: kept as they are.
+        std::size_t start = from;
+        while (start < end && core::nativeRules().separators.find(path[start]) != std::string::npos) ++start;
+        shown += QString::fromLatin1(path.data() + from, static_cast<qsizetype>(start - from));
+        shown += os::decodeName(path.substr(start, end - start));
+        from = end;
     }
+    return shown + QString::fromLatin1(path.data() + from, static_cast<qsizetype>(path.size() - from));
 }
 
 } // namespace

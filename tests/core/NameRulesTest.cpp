@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,38 @@ TEST(IsPlainName, OnlyNamesThatStayInTheFolder) {
         SCOPED_TRACE(r.row);
         EXPECT_EQ(core::isPlainName(r.name, core::posixRules), r.posix);
         EXPECT_EQ(core::isPlainName(r.name, core::windowsRules), r.windows);
+    }
+}
+
+TEST(SplitFolderPath, RootAndEachFolderBelowIt) {
+    struct Row {
+        const char* row;
+        std::string path;
+        bool windows;
+        std::size_t rootLength;
+        std::vector<std::string> folders;  // path.substr(0, end) for each end
+    };
+    const Row rows[] = {
+        {"posix_root", "/", false, 1, {}},
+        {"posix_deep", "/home/写真/2024", false, 1, {"/home", "/home/写真", "/home/写真/2024"}},
+        {"posix_doubled", "//srv//x", false, 1, {"//srv", "//srv//x"}},
+        {"posix_backslash_is_a_letter", "/a\\b", false, 1, {"/a\\b"}},
+        {"sjis_backslash_byte", "/\x95\x5c", false, 1, {"/\x95\x5c"}},
+        {"drive_root", "C:\\", true, 3, {}},
+        {"drive_deep", "C:\\Users\\太郎", true, 3, {"C:\\Users", "C:\\Users\\太郎"}},
+        {"drive_slashes", "d:/data/x", true, 3, {"d:/data", "d:/data/x"}},
+        {"bare_drive", "e:", true, 2, {}},
+        {"unc_share", "\\\\server\\share", true, 14, {}},
+        {"unc_deep", "\\\\server\\share\\dir\\sub", true, 15, {"\\\\server\\share\\dir", "\\\\server\\share\\dir\\sub"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.row);
+        const core::FolderPathPieces pieces =
+            core::splitFolderPath(r.path, r.windows ? core::windowsRules : core::posixRules);
+        EXPECT_EQ(r.rootLength, pieces.rootLength);
+        std::vector<std::string> folders;
+        for (const std::size_t end : pieces.ends) folders.push_back(r.path.substr(0, end));
+        EXPECT_EQ(r.folders, folders);
     }
 }
 

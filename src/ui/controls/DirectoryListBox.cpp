@@ -152,7 +152,7 @@ void TDirectoryListBox::openLine(int line) {
 }
 
 std::string TDirectoryListBox::lineTarget(int line) const {
-    if (line <= 0) return "/";
+    if (line <= 0) return folderPath_.substr(0, core::splitFolderPath(folderPath_).rootLength);
     if (line <= currentLine_) return folderPath_.substr(0, pathEnds_[static_cast<size_t>(line - 1)]);
     return core::folderPrefix(folderPath_) + model_->line(line).name;
 }
@@ -191,18 +191,20 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TDirectoryListBox::rebuildLines() {
     std::vector<DirLine> lines;
-    std::vector<size_t> ends;
-    lines.push_back({"/", QStringLiteral("/"), Picture::Open, 0});
-    // getcwd gives an absolute path without empty pieces.
-    for (size_t start = 1; start < folderPath_.size();) {
-        size_t end = folderPath_.find('/', start);
-        if (end == std::string::npos) end = folderPath_.size();
+    // The root ("/", "C:\\"), then each folder down to this one.
+    core::FolderPathPieces pieces = core::splitFolderPath(folderPath_);
+    std::string root = folderPath_.substr(0, pieces.rootLength);
+    QString rootText = os::decodeName(root);
+    lines.push_back({std::move(root), std::move(rootText), Picture::Open, 0});
+    for (size_t i = 0, start = pieces.rootLength; i < pieces.ends.size(); ++i) {
+        const size_t end = pieces.ends[i];
+        while (start < end && core::nativeRules().separators.find(folderPath_[start]) != std::string_view::npos) ++start;
         std::string name = folderPath_.substr(start, end - start);
         QString text = os::decodeName(name);
-        lines.push_back({std::move(name), std::move(text), Picture::Open, static_cast<int>(ends.size()) + 1});
-        ends.push_back(end);
+        lines.push_back({std::move(name), std::move(text), Picture::Open, static_cast<int>(i) + 1});
         start = end + 1;
     }
+    std::vector<size_t> ends = std::move(pieces.ends);
     const int current = static_cast<int>(lines.size()) - 1;
     lines.back().picture = Picture::Current;
 
