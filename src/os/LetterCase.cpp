@@ -47,20 +47,6 @@ std::uint32_t fold(std::uint32_t c) {
     return c;
 }
 
-// Appends c as UTF-8 (c is a code point that fold() gave: below U+10000).
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 } // namespace
 
 std::string toLowerCase(std::string_view text) {
@@ -71,7 +57,7 @@ std::string toLowerCase(std::string_view text) {
         const std::uint32_t c = decode(text, i);
         const std::uint32_t lower = c < kStrayByte ? fold(c) : c;
         if (lower == c) out.append(text.substr(start, i - start));
-        else appendUtf8(out, lower);
+        else core::appendUtf8(out, lower);
     }
     return out;
 }
