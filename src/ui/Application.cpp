@@ -53,11 +53,22 @@ struct HeldMessage {
 QtMessageHandler qtHandler = nullptr;
 QList<HeldMessage>* heldBack = nullptr;
 
+void passMessagesOn();
+
 void holdBack(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg && !text.contains(QLatin1String("platform plugin"))) {
+        // Some other end: said as Qt says it.
+        passMessagesOn();
+        qt_message_output(type, context, text);
+        return;
+    }
     if (type == QtFatalMsg) {
-        const QByteArray tried = qgetenv("QT_QPA_PLATFORM");
+        // What was tried, from the variables that chose it.
+        QByteArrayList tried;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            if (const QByteArray value = qgetenv(name); !value.isEmpty()) tried << QByteArray(name) + "=" + value;
         std::fprintf(stderr, "extchange: no display to open the window on (%s)\n",
-                     tried.isEmpty() ? "set DISPLAY or WAYLAND_DISPLAY" : ("tried " + tried).constData());
+                     tried.isEmpty() ? "set DISPLAY or WAYLAND_DISPLAY" : ("none answers: " + tried.join(", ")).constData());
         std::_Exit(1);
     }
     heldBack->append({type, context.file, context.function, context.category, context.line, text});
