@@ -34,6 +34,10 @@ std::vector<Volume> volumesFromMountInfo(std::string_view mountInfo, const Volum
 // The volumes of this machine, from its mount table (never blocks on a network volume).
 std::vector<Volume> listVolumes();
 
+// Turns the system's prompts for a drive without a medium off for the whole run, so that no
+// look at such a drive brings one up (Windows); nothing elsewhere. Once, at start-up.
+void quietDrivePrompts();
+
 // The selector's text for a volume: the mount point, then " " and the volume text when
 // there is one.
 std::string volumeEntryText(const Volume& volume);

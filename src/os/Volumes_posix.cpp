@@ -314,6 +314,8 @@ std::vector<Volume> listVolumes() {
     return volumesFromMountInfo(text.str(), probe);
 }
 
+void quietDrivePrompts() {}
+
 std::string volumeEntryText(const Volume& volume) {
     if (volume.volumeText.empty()) return volume.mountPoint;
     return volume.mountPoint + " " + toLowerCase(volume.volumeText);  // like a drive letter

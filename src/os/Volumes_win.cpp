@@ -1,10 +1,14 @@
 #include "os/Volumes.h"
 
+#include "os/Bounded.h"
 #include "os/DriveLetters.h"
 #include "os/Wide_win.h"
 
 #include <winnetwk.h>
 
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace os {
@@ -16,8 +20,10 @@ std::string lowerCase(std::wstring text) {
     return narrow(text);
 }
 
-// The Win32 drive calls. Labels are read with the critical-error prompts off, so a drive
-// without a medium answers at once, without a prompt.
+// The Win32 drive calls. The critical-error prompts are off for the whole run
+// (quietDrivePrompts), so a drive without a medium answers at once, without a prompt. A label
+// is read on a thread of its own: a network drive whose server has gone would keep the start
+// waiting; one that gets no answer in time counts as unreadable.
 class SystemDriveProbe : public DriveProbe {
 public:
     std::optional<VolumeKind> kindOf(const std::string& root) const override {
@@ -36,13 +42,22 @@ public:
     std::optional<std::string> labelOf(const std::string& root) const override {
         const std::optional<std::wstring> wroot = wide(root);
         if (!wroot) return std::nullopt;
-        wchar_t label[MAX_PATH + 1] = {};
-        const UINT former = SetErrorMode(SEM_FAILCRITICALERRORS);
-        const BOOL ok = GetVolumeInformationW(wroot->c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr,
-                                              nullptr, 0);
-        SetErrorMode(former);
-        if (!ok) return std::nullopt;
-        return lowerCase(label);
+        struct Read {
+            std::mutex mutex;
+            std::optional<std::wstring> label;
+        };
+        const auto read = std::make_shared<Read>();
+        const std::wstring path = *wroot;
+        const bool answered = waitWhileAnswering([read, path](const std::function<void()>&) {
+            wchar_t label[MAX_PATH + 1] = {};
+            if (!GetVolumeInformationW(path.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0))
+                return;
+            const std::lock_guard lock(read->mutex);
+            read->label = std::wstring(label);
+        });
+        const std::lock_guard lock(read->mutex);
+        if (!answered || !read->label) return std::nullopt;
+        return lowerCase(*read->label);
     }
 
     std::optional<std::string> remoteNameOf(const std::string& drive) const override {
@@ -73,6 +88,10 @@ std::vector<Volume> listVolumes() {
     std::vector<std::string> roots;
     for (const wchar_t* p = buf.data(); *p; p += wcslen(p) + 1) roots.push_back(narrow(p));
     return volumesFromDrives(roots, SystemDriveProbe());
+}
+
+void quietDrivePrompts() {
+    SetErrorMode(SetErrorMode(0) | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
 std::string volumeEntryText(const Volume& volume) {

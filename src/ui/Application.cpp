@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "os/FileTypes.h"
+#include "os/Volumes.h"
 #include "ui/controls/Accessibility.h"
 #include "ui/controls/Fonts.h"
 #include "ui/controls/MessageDlg.h"
@@ -98,6 +99,7 @@ TApplication::TApplication(int& argc, char** argv)
     passMessagesOn();
     setStyle(new TooltipTiming);
     installAccessibleRoles();
+    os::quietDrivePrompts();
     // The program's default face is the System face: Qt's own texts (the edit field's context
     // menu, tooltips) are Japanese, and a line edit lays an empty text out in the default face
     // as it is made, which would load a Latin face at start-up for nothing.

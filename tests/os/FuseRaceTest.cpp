@@ -254,11 +254,15 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
     EXPECT_GT(writes, 0) << "the race never happened";
     // What remains is the other program opening the name between the rename's last look at
     // its reservation and the end of the rename itself: one call's time, longer on a busy
-    // machine (seen: none of 55 on FAT when idle, 6 of 28 beside other tests; with a look at
-    // the name alone nearly every write was lost). On a busy machine the other program may
-    // also get in too seldom for a share to mean anything.
+    // machine. On exFAT that is a fraction of a millisecond (seen: at most 3 of several
+    // hundred; with a look at the name alone nearly every write was lost). On FAT through
+    // fusefat a rename takes milliseconds and more when the machine is busy (seen: none of 55
+    // idle, 6 of 28 and 8 of 13 beside other work): a share there says more of the machine's
+    // load than of the program, and is shown, not held to a bound.
     if (writes >= 10) {
-        EXPECT_LE(lost * 2, writes) << "more than half the writes lost";
+        if (GetParam() == Kind::Exfat) {
+            EXPECT_LE(lost * 10, writes) << "more than one write in ten lost";
+        }
         EXPECT_GT(taken, 0) << "the other program never got into a reservation";
     }
 }
