@@ -6,6 +6,7 @@
 #include <QString>
 #include <iterator>
 #include <numeric>
+#include <random>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,9 +64,59 @@ WindowFolders::WindowFolders(int argc, char** argv) : count(fileCount(argc, argv
     if (chdir(empty.path().c_str()) != 0) throw std::runtime_error("chdir failed");
 }
 
+namespace {
+
+bool mixedNames() {
+    const char* names = std::getenv("EXTCHANGE_BENCH_NAMES");
+    return names && std::strcmp(names, "mixed") == 0;
+}
+
+// The measure with the names it was made on, where the caller chose them.
+std::string withNames(const std::string& measure) {
+    const char* names = std::getenv("EXTCHANGE_BENCH_NAMES");
+    return names && *names ? measure + ", " + names + " names" : measure;
+}
+
+std::string mixedName(int i, std::mt19937& random) {
+    // Pieces of the names a Japanese user keeps: kanji, hiragana, katakana, full-width and
+    // half-width forms, a few Latin words and dates.
+    static const char* const japanese[] = {
+        "写真", "旅行", "会議", "資料", "報告書", "議事録", "見積書", "請求書", "契約", "家族", "東京", "大阪",
+        "北海道", "新規作成", "最終版", "修正", "確認用", "しゃしん", "まとめ", "めも", "あたらしい", "ふぁいる",
+        "ファイル", "データ", "レポート", "バックアップ", "コピー", "テスト", "プレゼン", "ＡＢＣ", "２０２４年",
+        "第３四半期", "ﾌｧｲﾙ", "ﾃﾞｰﾀ", "ｺﾋﾟｰ", "ﾚﾎﾟｰﾄ"};
+    static const char* const latin[] = {"report", "IMG", "final", "v2", "draft", "Copy of", "scan", "2024-06-01",
+                                        "DSC", "budget", "notes", "README", "backup", "old"};
+    // 22 suffixes of mixed case; one name in ten has none.
+    static const char* const suffixes[] = {"txt", "TXT", "doc", "DOCX", "jpg", "JPG", "jpeg", "png",
+                                           "PNG", "pdf", "PDF", "xlsx", "csv",  "mp4", "MOV", "zip",
+                                           "tar.gz", "html", "md", "py", "log", "pptx"};
+    static const char* const joins[] = {" ", "_", "-", ".", "", " - "};
+    const bool inJapanese = random() % 4 != 0;  // three names in four
+    const std::size_t longest = 5 + random() % 116;  // 5 to 120 bytes, the suffix and number aside
+    std::string name;
+    while (name.size() < longest) {
+        if (!name.empty()) name += joins[random() % std::size(joins)];
+        name += inJapanese && random() % 5 != 0 ? japanese[random() % std::size(japanese)]
+                                                 : latin[random() % std::size(latin)];
+    }
+    name += " (" + std::to_string(i) + ")";  // each name once
+    if (random() % 10 != 0) name += std::string(".") + suffixes[random() % std::size(suffixes)];
+    return name;
+}
+
+} // namespace
+
 void Folder::fill(int count, const std::vector<std::string>& extensions) {
     const int dirfd = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
+    std::mt19937 random(2024);
+    const bool mixed = mixedNames();
     for (int i = 0; i < count; ++i) {
+        if (mixed) {
+            const int fd = openat(dirfd, mixedName(i, random).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+            if (fd >= 0) close(fd);
+            continue;
+        }
         std::string name = "f";
         name += std::to_string(i);
         name += '.';
@@ -166,13 +217,13 @@ long statusKiB(const char* field) {
 
 void result(const std::string& measure, const std::string& goal, const std::string& baseline,
             const std::string& program, double ratio, bool met) {
-    std::printf("RESULT\t%s\t%s\t%s\t%s\t%.2f\t%s\n", measure.c_str(), goal.c_str(), baseline.c_str(),
+    std::printf("RESULT\t%s\t%s\t%s\t%s\t%.2f\t%s\n", withNames(measure).c_str(), goal.c_str(), baseline.c_str(),
                 program.c_str(), ratio, met ? "met" : "NOT MET");
     std::fflush(stdout);
 }
 
 void shown(const std::string& measure, const std::string& baseline, const std::string& program, double ratio) {
-    std::printf("RESULT\t%s\t(no goal)\t%s\t%s\t%.2f\tshown\n", measure.c_str(), baseline.c_str(), program.c_str(),
+    std::printf("RESULT\t%s\t(no goal)\t%s\t%s\t%.2f\tshown\n", withNames(measure).c_str(), baseline.c_str(), program.c_str(),
                 ratio);
     std::fflush(stdout);
 }

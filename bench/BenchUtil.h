@@ -21,7 +21,10 @@ public:
     Folder(int count, size_t kindCount);
     ~Folder();
     const std::string& path() const { return path_; }
-    // Creates count empty files "f<number>.<extension>" cycling through extensions.
+    // Creates count empty files "f<number>.<extension>" cycling through extensions; with
+    // EXTCHANGE_BENCH_NAMES=mixed, names as users have them instead (three in four Japanese,
+    // 5 to 120 bytes with spaces and several periods, 22 suffixes of mixed case, one name in
+    // ten without one), the same every time.
     void fill(int count, const std::vector<std::string>& extensions);
     // Removes every file in the folder.
     void clear();
