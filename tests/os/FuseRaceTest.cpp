@@ -257,8 +257,8 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
     // machine. On exFAT that is a fraction of a millisecond (seen: at most 3 of several
     // hundred; with a look at the name alone nearly every write was lost). On FAT through
     // fusefat a rename takes milliseconds and more when the machine is busy (seen: none of 55
-    // idle, 6 of 28 and 8 of 13 beside other work): a share there says more of the machine's
-    // load than of the program, and is shown, not held to a bound.
+    // idle, 6 of 28, 8 of 13 and 23 of 30 beside other work): a share there says more of the
+    // machine's load than of the program, and is shown, not held to a bound.
     if (writes >= 10) {
         if (GetParam() == Kind::Exfat) {
             EXPECT_LE(lost * 10, writes) << "more than one write in ten lost";
