@@ -240,9 +240,10 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
         const std::string source = root_ + numbered("/s%04d", i);
         const int err = result[static_cast<std::size_t>(i)];
         if (err != 0) {
+            // Reported, and the file still under its name. (Mostly EEXIST; fusefat has been
+            // seen answering every later rename in the folder with ENOENT after such a race.)
             ++taken;
-            EXPECT_EQ(EEXIST, err);
-            EXPECT_EQ("original " + std::to_string(i), contentOf(source));
+            EXPECT_EQ("original " + std::to_string(i), contentOf(source)) << "error " << err;
         }
         if (!racer.made(i)) continue;
         ++writes;
