@@ -33,7 +33,10 @@ FolderPathPieces splitFolderPath(std::string_view path, const PathRules& rules) 
     for (std::size_t start = root; start < path.size();) {
         std::size_t end = start;
         while (end < path.size() && !isSeparator(path[end])) ++end;
-        if (end > start) pieces.ends.push_back(end);
+        if (end > start) {
+            pieces.begins.push_back(start);
+            pieces.ends.push_back(end);
+        }
         start = end + 1;
     }
     return pieces;

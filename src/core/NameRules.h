@@ -13,10 +13,12 @@ namespace core {
 std::string folderPrefix(std::string_view folderPath, const PathRules& rules = nativeRules());
 
 // A folder's absolute path in pieces: its root ("/", "C:\\", "\\\\server\\share\\", as long as
-// rootLength) and, for each folder below it in turn, where its name ends (path.substr(0, end)
-// is that folder's own path). Empty pieces (doubled separators) are skipped.
+// rootLength) and, for each folder below it in turn, where its name begins and ends
+// (path.substr(0, end) is that folder's own path). Empty pieces (doubled separators) are
+// skipped.
 struct FolderPathPieces {
     std::size_t rootLength = 0;
+    std::vector<std::size_t> begins;
     std::vector<std::size_t> ends;
 };
 FolderPathPieces splitFolderPath(std::string_view path, const PathRules& rules = nativeRules());

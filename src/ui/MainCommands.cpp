@@ -24,12 +24,11 @@ QString displayPath(const std::string& path) {
     const core::FolderPathPieces pieces = core::splitFolderPath(path);
     QString shown = os::decodeName(path.substr(0, pieces.rootLength));
     std::size_t from = pieces.rootLength;
-    for (const std::size_t end : pieces.ends) {
+    for (std::size_t i = 0; i < pieces.ends.size(); ++i) {
         // What stands between two names is separators alone: kept as they are.
-        std::size_t start = from;
-        while (start < end && core::nativeRules().separators.find(path[start]) != std::string::npos) ++start;
-        shown += QString::fromLatin1(path.data() + from, static_cast<qsizetype>(start - from));
-        shown += os::decodeName(path.substr(start, end - start));
+        const std::size_t begin = pieces.begins[i], end = pieces.ends[i];
+        shown += QString::fromLatin1(path.data() + from, static_cast<qsizetype>(begin - from));
+        shown += os::decodeName(path.substr(begin, end - begin));
         from = end;
     }
     return shown + QString::fromLatin1(path.data() + from, static_cast<qsizetype>(path.size() - from));

@@ -144,6 +144,14 @@ TEST(SplitFolderPath, RootAndEachFolderBelowIt) {
         std::vector<std::string> folders;
         for (const std::size_t end : pieces.ends) folders.push_back(r.path.substr(0, end));
         EXPECT_EQ(r.folders, folders);
+        // Each folder's own name: from its beginning to its end, no separator in it.
+        ASSERT_EQ(pieces.ends.size(), pieces.begins.size());
+        for (std::size_t i = 0; i < pieces.ends.size(); ++i) {
+            const std::string name = r.path.substr(pieces.begins[i], pieces.ends[i] - pieces.begins[i]);
+            EXPECT_FALSE(name.empty());
+            EXPECT_EQ(name.find_first_of(r.windows ? "\\/" : "/"), std::string::npos) << name;
+            EXPECT_TRUE(folders[i].ends_with(name)) << name;
+        }
     }
 }
 

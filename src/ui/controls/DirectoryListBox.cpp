@@ -196,13 +196,10 @@ void TDirectoryListBox::rebuildLines() {
     std::string root = folderPath_.substr(0, pieces.rootLength);
     QString rootText = os::decodeName(root);
     lines.push_back({std::move(root), std::move(rootText), Picture::Open, 0});
-    for (size_t i = 0, start = pieces.rootLength; i < pieces.ends.size(); ++i) {
-        const size_t end = pieces.ends[i];
-        while (start < end && core::nativeRules().separators.find(folderPath_[start]) != std::string_view::npos) ++start;
-        std::string name = folderPath_.substr(start, end - start);
+    for (size_t i = 0; i < pieces.ends.size(); ++i) {
+        std::string name = folderPath_.substr(pieces.begins[i], pieces.ends[i] - pieces.begins[i]);
         QString text = os::decodeName(name);
         lines.push_back({std::move(name), std::move(text), Picture::Open, static_cast<int>(i) + 1});
-        start = end + 1;
     }
     std::vector<size_t> ends = std::move(pieces.ends);
     const int current = static_cast<int>(lines.size()) - 1;
