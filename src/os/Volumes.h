@@ -42,6 +42,10 @@ void quietDrivePrompts();
 // there is one.
 std::string volumeEntryText(const Volume& volume);
 
+// Where choosing a volume first goes: its mount point; on Windows the bare drive ("d:"), which
+// the system resolves to its own current folder on that drive.
+std::string volumeStartPath(const Volume& volume);
+
 // Index of the volume whose mount point is the longest prefix of folder (by path
 // components), or -1.
 int volumeOfFolder(const std::vector<Volume>& volumes, std::string_view folder);

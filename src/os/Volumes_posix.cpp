@@ -321,6 +321,10 @@ std::string volumeEntryText(const Volume& volume) {
     return volume.mountPoint + " " + toLowerCase(volume.volumeText);  // like a drive letter
 }
 
+std::string volumeStartPath(const Volume& volume) {
+    return volume.mountPoint;
+}
+
 int volumeOfFolder(const std::vector<Volume>& volumes, std::string_view folder) {
     int best = -1;
     size_t bestLength = 0;

@@ -98,6 +98,10 @@ std::string volumeEntryText(const Volume& volume) {
     return driveEntryText(volume);
 }
 
+std::string volumeStartPath(const Volume& volume) {
+    return volume.mountPoint.substr(0, 2);
+}
+
 int volumeOfFolder(const std::vector<Volume>& volumes, std::string_view folder) {
     return driveOfFolder(volumes, folder);
 }

@@ -17,7 +17,7 @@
 #include "os/CurrentDir.h"
 #include "os/NameCodec.h"
 #include "ui/Application.h"
-#include "ui/MimeFileKinds.h"
+#include "ui/SystemFileKinds.h"
 #include "ui/controls/Accessibility.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/DirectoryListBox.h"
@@ -80,7 +80,7 @@ TBitBtn* makeButton(QWidget* parent, const char* caption, const char* glyph, con
 } // namespace
 
 TMainForm::TMainForm(std::unique_ptr<FileKindSource> kinds, QWidget* parent)
-    : QWidget(parent), kinds_(kinds ? std::move(kinds) : std::make_unique<MimeFileKinds>()) {
+    : QWidget(parent), kinds_(kinds ? std::move(kinds) : systemFileKinds()) {
     setWindowTitle(text(texts::MainCaption));
     setFont(pGothicFont());
     setBackgroundRole(QPalette::Button);

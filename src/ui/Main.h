@@ -31,8 +31,8 @@ extern int IconCount;
 class TMainForm : public QWidget {
     Q_OBJECT
 public:
-    // kinds: where the details table gets type names and icons; null for the MIME database
-    // and the icon theme.
+    // kinds: where the details table gets type names and icons; null for the system's own
+    // (systemFileKinds).
     explicit TMainForm(std::unique_ptr<FileKindSource> kinds = nullptr, QWidget* parent = nullptr);
     ~TMainForm() override;
 

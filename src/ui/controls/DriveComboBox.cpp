@@ -109,11 +109,11 @@ void TDriveComboBox::chooseDrive(int index) {
         const int former = os::volumeOfFolder(volumes_, shown);
         if (former >= 0) lastFolder_[volumes_[static_cast<size_t>(former)].mountPoint] = shown;
         if (former != index) {
-            const std::string& mount = volumes_[static_cast<size_t>(index)].mountPoint;
-            const auto last = lastFolder_.find(mount);
+            const os::Volume& volume = volumes_[static_cast<size_t>(index)];
+            const auto last = lastFolder_.find(volume.mountPoint);
             // A failure goes on to the error box: the selector keeps the chosen entry, the
             // lists keep the former folder and no drive change is reported.
-            dirList_->openFolder(last != lastFolder_.end() ? std::string(last->second) : mount);
+            dirList_->openFolder(last != lastFolder_.end() ? std::string(last->second) : os::volumeStartPath(volume));
         }
     }
     // A choice of drive is reported twice, on purpose: each report rebuilds the window's
