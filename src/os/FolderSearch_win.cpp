@@ -1,6 +1,7 @@
 #include "os/FolderSearch.h"
 
 #include "os/Wide_win.h"
+#include "os/Win32Calls_win.h"
 
 namespace os {
 
@@ -37,7 +38,7 @@ core::SysError forEachEntry(const std::string& path, Take take) {
     *pattern += L'*';
 
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+    HANDLE find = win32Calls().findFirstFileEx(pattern->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
         const DWORD err = GetLastError();
@@ -54,9 +55,9 @@ core::SysError forEachEntry(const std::string& path, Take take) {
                                                    data.nFileSizeLow);
         entry.mtime = secondsSinceEpoch(data.ftLastWriteTime);
         take(std::move(entry));
-    } while (FindNextFileW(find, &data));
+    } while (win32Calls().findNextFile(find, &data));
     const DWORD last = GetLastError();
-    FindClose(find);
+    win32Calls().findClose(find);
     return core::SysError::fromWin32(last == ERROR_NO_MORE_FILES ? 0 : last);
 }
 

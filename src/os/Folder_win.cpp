@@ -2,6 +2,7 @@
 
 #include "core/NameRules.h"
 #include "os/Wide_win.h"
+#include "os/Win32Calls_win.h"
 
 namespace os {
 
@@ -11,9 +12,10 @@ namespace {
 // empty when there is none.
 std::wstring storedSpelling(const std::wstring& folder, const std::wstring& name) {
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileExW((folder + name).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    HANDLE find =
+        win32Calls().findFirstFileEx((folder + name).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
     if (find == INVALID_HANDLE_VALUE) return {};
-    FindClose(find);
+    win32Calls().findClose(find);
     return data.cFileName;
 }
 
@@ -25,7 +27,7 @@ bool equalIgnoringCase(const std::wstring& a, const std::wstring& b) {
 // Moves from to to inside folder; MoveFileExW without MOVEFILE_REPLACE_EXISTING never
 // replaces a file or a folder. Returns 0 or the Win32 error code.
 DWORD move(const std::wstring& folder, const std::wstring& from, const std::wstring& to) {
-    return MoveFileExW((folder + from).c_str(), (folder + to).c_str(), 0) ? 0 : GetLastError();
+    return win32Calls().moveFileEx((folder + from).c_str(), (folder + to).c_str(), 0) ? 0 : GetLastError();
 }
 
 bool isTaken(DWORD err) {
@@ -59,7 +61,7 @@ Folder::Folder(const std::string& path) {
         error_ = kInvalidName;
         return;
     }
-    const DWORD attributes = GetFileAttributesW(wpath->c_str());
+    const DWORD attributes = win32Calls().getFileAttributes(wpath->c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         error_ = lastError();
         return;
@@ -83,7 +85,7 @@ core::SysError Folder::renameNoReplace(const std::string& oldName, const std::st
         !core::isPlainName(newName, core::windowsRules))
         return kInvalidName;
     if (*from == *to)
-        return GetFileAttributesW((folder + *from).c_str()) != INVALID_FILE_ATTRIBUTES ? core::SysError() : lastError();
+        return win32Calls().getFileAttributes((folder + *from).c_str()) != INVALID_FILE_ATTRIBUTES ? core::SysError() : lastError();
 
     DWORD err = move(folder, *from, *to);
     // A case-only change: some systems (Wine) report success and keep the old spelling,

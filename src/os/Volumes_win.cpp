@@ -3,6 +3,7 @@
 #include "os/Bounded.h"
 #include "os/DriveLetters.h"
 #include "os/Wide_win.h"
+#include "os/Win32Calls_win.h"
 
 #include <winnetwk.h>
 
@@ -29,7 +30,7 @@ public:
     std::optional<VolumeKind> kindOf(const std::string& root) const override {
         const std::optional<std::wstring> wroot = wide(root);
         if (!wroot) return std::nullopt;
-        switch (GetDriveTypeW(wroot->c_str())) {
+        switch (win32Calls().getDriveType(wroot->c_str())) {
         case DRIVE_REMOVABLE: return VolumeKind::Removable;
         case DRIVE_FIXED: return VolumeKind::Fixed;
         case DRIVE_REMOTE: return VolumeKind::Network;
@@ -48,9 +49,10 @@ public:
         };
         const auto read = std::make_shared<Read>();
         const std::wstring path = *wroot;
-        const bool answered = waitWhileAnswering([read, path](const std::function<void()>&) {
+        const auto getVolumeInformation = win32Calls().getVolumeInformation;
+        const bool answered = waitWhileAnswering([read, path, getVolumeInformation](const std::function<void()>&) {
             wchar_t label[MAX_PATH + 1] = {};
-            if (!GetVolumeInformationW(path.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0))
+            if (!getVolumeInformation(path.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0))
                 return;
             const std::lock_guard lock(read->mutex);
             read->label = std::wstring(label);
@@ -66,7 +68,7 @@ public:
         std::vector<wchar_t> name(MAX_PATH);
         for (int attempt = 0; attempt < 2; ++attempt) {
             DWORD size = static_cast<DWORD>(name.size());
-            const DWORD rc = WNetGetConnectionW(wdrive->c_str(), name.data(), &size);
+            const DWORD rc = win32Calls().getConnection(wdrive->c_str(), name.data(), &size);
             if (rc == NO_ERROR) return lowerCase(name.data());
             if (rc != ERROR_MORE_DATA) break;
             name.resize(size + 1);
@@ -80,7 +82,7 @@ public:
 std::vector<Volume> listVolumes() {
     std::vector<wchar_t> buf(128);
     for (;;) {
-        const DWORD n = GetLogicalDriveStringsW(static_cast<DWORD>(buf.size()), buf.data());
+        const DWORD n = win32Calls().getLogicalDriveStrings(static_cast<DWORD>(buf.size()), buf.data());
         if (n == 0) return {};
         if (n < buf.size()) break;
         buf.resize(n + 1);
