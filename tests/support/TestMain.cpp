@@ -1,14 +1,14 @@
 // The main of the widget test programs: an offscreen application object made before any test.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <QtGlobal>
 
 #include "os/FileTypes.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
     // ctest's test discovery runs the binary without the test's environment.
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     TApplication app(argc, argv);
     os::setupIconTheme();

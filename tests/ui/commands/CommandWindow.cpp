@@ -7,14 +7,14 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 #include "core/Texts.h"
+#include "os/CurrentDir.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/FileListBox.h"
 
 CommandWindow::CommandWindow(const std::string& folder) {
-    if (::chdir(folder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder;
+    if (os::setCurrentDir(folder)) ADD_FAILURE() << "cannot enter " << folder;
     form_ = std::make_unique<TMainForm>();
     form_->show();
     if (!QTest::qWaitForWindowExposed(form_.get())) ADD_FAILURE() << "main window not exposed";
@@ -89,6 +89,31 @@ void typeText(QWidget* widget, const QString& text) {
             QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
             QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
+    }
+}
+
+Box dialogBox() {
+    return {texts::ExtCaption, {}};
+}
+
+Box confirmBox(bool change) {
+    return {texts::ConfirmationTitle, QString::fromUtf8(change ? texts::ConfirmChange : texts::ConfirmAdd)};
+}
+
+Box errorBox(const QString& fullPath) {
+    return {texts::ErrorTitle, failureText(fullPath)};
+}
+
+void expectBoxes(const ModalDriver& driver, const std::vector<Box>& expected) {
+    const auto& seen = driver.seen();
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].title, QString::fromUtf8(expected[i].title));
+        if (!expected[i].text.isEmpty()) {
+            EXPECT_EQ(seen[i].text, expected[i].text);
+        }
+        EXPECT_TRUE(seen[i].answered);
     }
 }
 

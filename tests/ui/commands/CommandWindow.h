@@ -47,6 +47,17 @@ QString failureText(const QString& fullPath);
 // Types text into widget key by key; characters outside ASCII go as key events with text.
 void typeText(QWidget* widget, const QString& text);
 
+// A modal box the commands bring up: its title and, unless empty, its text.
+struct Box {
+    const char* title;
+    QString text;  // empty: not compared
+};
+Box dialogBox();                         // the extension dialog
+Box confirmBox(bool change);             // the batch's confirmation
+Box errorBox(const QString& fullPath);   // one failed rename
+// The boxes the driver answered were these, in this order, each answered.
+void expectBoxes(const ModalDriver& driver, const std::vector<Box>& expected);
+
 namespace answer {
 // Types text into the dialog's field, then presses the key (no modifiers).
 ModalDriver::Answer typeAndKey(const QString& text, int key);

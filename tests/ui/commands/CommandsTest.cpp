@@ -57,24 +57,6 @@ public:
     std::unique_ptr<QSignalSpy> listed;
 };
 
-struct Box {
-    const char* title;
-    QString text;  // empty: not compared
-};
-
-void expectBoxes(const ModalDriver& driver, const std::vector<Box>& expected) {
-    const auto& seen = driver.seen();
-    ASSERT_EQ(seen.size(), expected.size());
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(seen[i].title, QString::fromUtf8(expected[i].title));
-        if (!expected[i].text.isEmpty()) {
-            EXPECT_EQ(seen[i].text, expected[i].text);
-        }
-        EXPECT_TRUE(seen[i].answered);
-    }
-}
-
 std::string linkTarget(const std::string& path) {
     char buf[256] = {};
     const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
@@ -85,14 +67,6 @@ void press(CommandWindow& window, bool change) {
     if (change) window.pressChange();
     else window.pressAdd();
 }
-
-QString confirmText(bool change) {
-    return QString::fromUtf8(change ? texts::ConfirmChange : texts::ConfirmAdd);
-}
-
-Box dialogBox() { return {texts::ExtCaption, {}}; }
-Box confirmBox(bool change) { return {texts::ConfirmationTitle, confirmText(change)}; }
-Box errorBox(const QString& fullPath) { return {texts::ErrorTitle, failureText(fullPath)}; }
 
 TEST(Commands, NoSelectionWarnsOnly) {
     for (bool change : {false, true}) {

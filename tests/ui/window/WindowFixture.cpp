@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <QTest>
-#include <unistd.h>
+
+#include "os/CurrentDir.h"
 
 void WindowTest::SetUp() {
-    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    ASSERT_EQ(core::SysError(), os::setCurrentDir(dir_.path()));
 }
 
 void WindowTest::TearDown() {
