@@ -9,6 +9,25 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 inline std::size_t heapInUse() { return __sanitizer_get_current_allocated_bytes(); }
 // How far two counts of the same blocks may differ: the sanitizer counts exactly.
 constexpr std::size_t heapCountSlack = 0;
+#elif defined(_WIN32)
+// The busy entries of every heap of the process (the C library keeps one of its own).
+#include <windows.h>
+#include <vector>
+inline std::size_t heapInUse() {
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    std::size_t used = 0;
+    for (const HANDLE heap : heaps) {
+        HeapLock(heap);
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heap, &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) used += entry.cbData;
+        HeapUnlock(heap);
+    }
+    return used;
+}
+// Other threads of the system's libraries may take or give back a block between two counts.
+constexpr std::size_t heapCountSlack = 4096;
 #else
 #include <malloc.h>
 inline std::size_t heapInUse() {

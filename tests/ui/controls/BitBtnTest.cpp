@@ -26,6 +26,8 @@ bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
 bool isInk(QRgb c) { return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90; }
 
 TEST(BitBtn, PictureAndCaptionCentredTogetherFourPixelsApart) {
+    if (thisSystem() == System::Windows)
+        GTEST_SKIP() << "Linux only (fonts): the offscreen platform under Wine has no faces to measure";
     // Two cells of 16 pixels: the enabled one solid red (one transparent corner, so that no
     // colour is taken for the background), the disabled one blue.
     TempDir dir;

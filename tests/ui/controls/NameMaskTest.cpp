@@ -2,9 +2,12 @@
 // case by Unicode case folding, the bytes left as they are.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <QString>
 #include <string>
 
+#include "TempDir.h"
 #include "ui/controls/NameMask.h"
 
 namespace {
@@ -22,6 +25,8 @@ class MaskMatcher : public testing::TestWithParam<MaskRow> {};
 
 TEST_P(MaskMatcher, Row) {
     const MaskRow& r = GetParam();
+    if (thisSystem() == System::Windows && std::string_view(r.row).starts_with("shift_jis"))
+        GTEST_SKIP() << "POSIX only (Shift-JIS): a Windows name is UTF-16, never Shift-JIS bytes";
     QString text;
     EXPECT_EQ(NameMask(r.mask).count(r.name, text), r.matches) << "mask \"" << r.mask << "\"";
 }
@@ -74,6 +79,8 @@ TEST(NameMask, EveryAsciiLetterMatchesItsOtherCaseAndNothingElse) {
 }
 
 TEST(NameMask, DecodesANameThatIsNotAsciiOnceAndHandsTheTextBack) {
+    if (thisSystem() == System::Windows)
+        GTEST_SKIP() << "POSIX only (Shift-JIS): a Windows name is UTF-16, never Shift-JIS bytes";
     QString text;
     EXPECT_EQ(NameMask("*.txt").count(SjisHyou + ".txt", text), 1u);
     EXPECT_EQ(text, QString::fromUtf8("表.txt"));

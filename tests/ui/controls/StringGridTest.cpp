@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "TempDir.h"
 #include "HeapInUse.h"
 #include "ui/controls/StringGrid.h"
 
@@ -288,6 +289,8 @@ TEST(StringGrid, DrawCellComesAfterTheGridsOwnDrawing) {
 }
 
 TEST(StringGrid, TextStartsTwoPixelsInAndIsClippedToItsCell) {
+    if (thisSystem() == System::Windows)
+        GTEST_SKIP() << "Linux only (fonts): the offscreen platform under Wine draws no text";
     TStringGrid grid;
     makeThreeByThree(grid);
     grid.setCell(1, 1, QString(30, QChar(0x2588)));  // full blocks, far wider than the cell

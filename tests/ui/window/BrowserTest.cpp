@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "WindowFixture.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
@@ -32,7 +33,11 @@ Names subfoldersIn(const TDirectoryListBox* list) {
 using Browser = WindowTest;
 
 TEST_F(Browser, FilterIsTheMaskExactlyAsTypedSpacesIncluded) {
-    for (const char* name : {" lead.txt", "plain.txt", "trail.txt ", "other.doc"}) dir_.touch(name);
+    // Windows drops the trailing spaces of a name: there the file is made without its space
+    // and no name ends in one.
+    const bool trailingSpaces = thisSystem() == System::Posix;
+    for (const char* name : {" lead.txt", "plain.txt", "other.doc"}) dir_.touch(name);
+    if (trailingSpaces) dir_.touch("trail.txt ");
     TMainForm* form = showActive();
     struct Row {
         const char* typed;
@@ -40,7 +45,7 @@ TEST_F(Browser, FilterIsTheMaskExactlyAsTypedSpacesIncluded) {
     };
     const Row rows[] = {
         {" *.txt", {" lead.txt"}},
-        {"*.txt ", {"trail.txt "}},
+        {"*.txt ", trailingSpaces ? Names{"trail.txt "} : Names{}},
         {"*.txt", {" lead.txt", "plain.txt"}},
         {" *.txt; *.doc", {" lead.txt"}},
         {"*.txt;*.doc", {" lead.txt", "other.doc", "plain.txt"}},
@@ -57,6 +62,8 @@ TEST_F(Browser, FilterIsTheMaskExactlyAsTypedSpacesIncluded) {
 }
 
 TEST_F(Browser, HiddenFoldersStayOutOfTheFolderListAfterEveryChange) {
+    if (thisSystem() == System::Windows)
+        GTEST_SKIP() << "POSIX only (dot-names): Windows hides a folder by its attribute (Win32Faults)";
     for (const char* name : {"proj", "proj/.git", "proj/.cache", "proj/src", "proj/doc", "other", "other/.config", "other/bin"})
         dir_.mkdir(name);
     TMainForm* form = showActive();

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QToolTip>
 
+#include "TempDir.h"
 #include "ModalDriver.h"
 #include "WindowFixture.h"
 #include "core/Texts.h"
@@ -121,10 +122,21 @@ TEST_F(Layout, WindowAndControlsUseJapaneseGothicFacesOf12Pixels) {
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8(texts::MainCaption));
     EXPECT_FALSE(form->windowIcon().pixmap(32, 32).isNull());
     EXPECT_FALSE(QApplication::windowIcon().pixmap(32, 32).isNull());
-    EXPECT_EQ(QFontInfo(form->font()).family(), "IPAPGothic");
     const QWidget* controls[] = {form->Label1, form->Label2, form->Label3, form->DriveComboBox1,
                                  form->DirectoryListBox1, form->Edit1, form->FileListBox1,
                                  form->AddBitBtn, form->ChangeBitBtn, form->BitBtn1};
+    if (thisSystem() == System::Windows) {
+        // The faces every Japanese Windows has, as asked for: the offscreen platform under
+        // Wine has no faces to resolve them to.
+        EXPECT_EQ(form->font().family(), "MS PGothic");
+        for (const QWidget* control : controls) {
+            SCOPED_TRACE(control->metaObject()->className());
+            EXPECT_EQ(control->font().family(), "MS Gothic");
+            EXPECT_EQ(control->font().pixelSize(), 12);
+        }
+        return;
+    }
+    EXPECT_EQ(QFontInfo(form->font()).family(), "IPAPGothic");
     for (const QWidget* control : controls) {
         SCOPED_TRACE(control->metaObject()->className());
         const QFontInfo face(control->font());
