@@ -11,7 +11,7 @@
 # The Linux Qt of the same version (qt6-base-dev, qt6-base-dev-tools) serves as the host tools
 # (moc, rcc, uic). Core, Gui, Widgets and Test with the Windows and offscreen platform plug-ins
 # and the Windows styles; zlib, pcre2, libpng, harfbuzz and freetype from Qt's bundled copies.
-# 1,119 build steps: 1 h 35 min on 2 cores busy with other work; idle cores do better.
+# 1,119 build steps: 48 minutes on 2 cores busy with other work, and a minute to configure.
 set -euo pipefail
 
 as_root() {
@@ -96,7 +96,7 @@ cmake -G Ninja -S "$src" -B "$work/build" \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/mingw-w64-x86_64-posix.cmake" \
     -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >"$work/configure.log"
-echo "Building Qt (an hour or more on 2 cores)"
+echo "Building Qt (about 50 minutes on 2 cores)"
 cmake --build "$work/build" --parallel "$(nproc)" >"$work/build.log"
 cmake --install "$work/build" >"$work/install.log"
 touch "$prefix/extchange-qt-complete"
