@@ -2,12 +2,15 @@
 // list, the shell's type names in the details table.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <QDir>
 #include <string>
 #include <vector>
 
 #include "WindowFixture.h"
 #include "os/CurrentDir.h"
+#include "os/FolderSearch.h"
 #include "os/Volumes.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
@@ -64,6 +67,32 @@ TEST_F(WindowsWindow, FolderListGoesByBackslashesFromTheDrivesRoot) {
 
     folders->openLine(0);
     EXPECT_EQ(dir_.path().substr(0, 3), folders->FolderPath());
+}
+
+// A drive chosen for the first time opens at the system's current folder on that drive, which
+// the system keeps in the environment variable "=D:".
+TEST_F(WindowsWindow, FirstChoiceOfADriveGoesToTheSystemsCurrentFolderThere) {
+    const std::vector<os::Volume> volumes = os::listVolumes();
+    const char home = static_cast<char>(dir_.path()[0] | 0x20);
+    int other = -1;
+    std::vector<std::string> below;
+    for (size_t i = 0; i < volumes.size() && other < 0; ++i) {
+        const std::string& root = volumes[i].mountPoint;
+        if (static_cast<char>(root[0] | 0x20) != home && volumes[i].kind == os::VolumeKind::Fixed &&
+            !os::listSubfolders(root, below) && !below.empty())
+            other = static_cast<int>(i);
+    }
+    if (other < 0) GTEST_SKIP() << "no second fixed drive with a folder here";
+    // A folder of that drive as its current one.
+    const std::string root = volumes[static_cast<size_t>(other)].mountPoint;
+    const std::string folder = root + below.front();
+    const std::wstring variable = L"=" + QString::fromStdString(root.substr(0, 2)).toStdWString();
+    ASSERT_TRUE(SetEnvironmentVariableW(variable.c_str(), QString::fromStdString(folder).toStdWString().c_str()));
+
+    TMainForm* form = showActive();
+    form->DriveComboBox1->setCurrentIndex(other);
+    SetEnvironmentVariableW(variable.c_str(), nullptr);
+    EXPECT_EQ(folder, form->DirectoryListBox1->FolderPath());
 }
 
 TEST_F(WindowsWindow, DetailsTableShowsTheShellsTypeNames) {
