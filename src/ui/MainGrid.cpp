@@ -70,7 +70,7 @@ void TMainForm::SetDataToGrid() {
         grid->setCell(0, r, latin1(core::formatRowNumber(r)));
         grid->setCell(1, r, QLatin1String(" "));
         SetIcon(name, 1, r);
-        grid->setCell(2, r, name);
+        grid->setUniqueCell(2, r, name);
         grid->setCell(3, r, latin1(core::formatSize(entry.size)));
         grid->setCell(4, r, GetFileTypeName(name));
         const core::LocalStamp stamp = core::formatStamp(os::localTime(entry.mtime));

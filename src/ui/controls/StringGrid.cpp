@@ -25,7 +25,7 @@ constexpr int InitialCount = 5;
 constexpr int TextInset = 2;      // the text starts this far right of and below the cell's corner
 constexpr int SizingMargin = 2;   // how near a column's right edge a press starts sizing it
 
-bool fitsLatin1(const QString& text) {
+bool fitsLatin1(QStringView text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
@@ -158,6 +158,7 @@ void TStringGrid::setRowCount(int count) {
     dropReleasedPictures();
     dropUnheldTexts();
     trimCapacity(texts_);
+    trimCapacity(pool_);
     if (count == rowCount_) return;
     const int old = rowCount_;
     if (count > old) {
@@ -180,6 +181,10 @@ QString TStringGrid::cell(int col, int row) const {
     const Text* text = textAt(col, row);
     if (text == nullptr) return {};
     if (text->length == Text::Shared) return shared_[sharedIndex(*text)];
+    if (text->length == Text::Pooled) {
+        const auto [start, length] = pooledSpan(*text);
+        return QString(reinterpret_cast<const QChar*>(pool_.data() + start), static_cast<qsizetype>(length));
+    }
     return QString::fromLatin1(text->chars, text->length);
 }
 
@@ -215,6 +220,24 @@ void TStringGrid::setCell(int col, int row, QLatin1String text) {
     if (at == nullptr) return;
     at->length = static_cast<std::uint8_t>(text.size());
     if (!text.isEmpty()) std::memcpy(at->chars, text.data(), static_cast<std::size_t>(text.size()));
+    if (row < rowCount_ && isVisible()) model_->changed(col, row);
+}
+
+void TStringGrid::setUniqueCell(int col, int row, QStringView text) {
+    if (text.size() <= static_cast<qsizetype>(Text::InlineMax) && fitsLatin1(text)) {
+        char chars[Text::InlineMax];
+        for (qsizetype i = 0; i < text.size(); ++i) chars[i] = static_cast<char>(text[i].unicode());
+        setCell(col, row, QLatin1String(chars, text.size()));
+        return;
+    }
+    Text* at = textAt(col, row);
+    if (at == nullptr) return;
+    const auto start = static_cast<std::uint32_t>(pool_.size());
+    const auto length = static_cast<std::uint32_t>(text.size());
+    pool_.insert(pool_.end(), text.utf16(), text.utf16() + text.size());
+    at->length = Text::Pooled;
+    std::memcpy(at->chars, &start, sizeof start);
+    std::memcpy(at->chars + sizeof start, &length, sizeof length);
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
 }
 
@@ -274,6 +297,33 @@ std::uint32_t TStringGrid::sharedIndex(const Text& text) {
     return index;
 }
 
+std::pair<std::uint32_t, std::uint32_t> TStringGrid::pooledSpan(const Text& text) {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    std::memcpy(&start, text.chars, sizeof start);
+    std::memcpy(&length, text.chars + sizeof start, sizeof length);
+    return {start, length};
+}
+
+// The unique texts that cells still hold, packed anew once the others are a third of the block
+// (a rebuild writes every name again): after a rebuild the block holds what its cells hold.
+void TStringGrid::dropUnheldPooledTexts() {
+    std::size_t held = 0;
+    for (const Text& text : texts_)
+        if (text.length == Text::Pooled) held += pooledSpan(text).second;
+    if (pool_.size() <= held + held / 2 + 1024) return;
+    std::vector<char16_t> packed;
+    packed.reserve(held);
+    for (Text& text : texts_) {
+        if (text.length != Text::Pooled) continue;
+        const auto [start, length] = pooledSpan(text);
+        const auto moved = static_cast<std::uint32_t>(packed.size());
+        packed.insert(packed.end(), pool_.begin() + start, pool_.begin() + start + length);
+        std::memcpy(text.chars, &moved, sizeof moved);
+    }
+    pool_ = std::move(packed);
+}
+
 void TStringGrid::dropRowsFrom(int row) {
     texts_.resize(static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_));
     storedRows_ = row;
@@ -281,6 +331,7 @@ void TStringGrid::dropRowsFrom(int row) {
 
 // The shared texts that no cell holds any more, dropped; the others keep their order.
 void TStringGrid::dropUnheldTexts() {
+    dropUnheldPooledTexts();
     if (shared_.empty()) return;
     std::vector<std::uint32_t> moved(shared_.size(), UINT32_MAX);
     for (const Text& text : texts_)

@@ -16,7 +16,9 @@ class QPixmap;
 // A grid of text cells with an optional picture per cell, drawn by a table view over a small
 // model of our own. Row 0 and column 0 are fixed (drawn like a header). Cells are addressed
 // column first, then row. Texts are kept compactly: short Latin-1 texts inside the cell, any
-// other text once however many cells hold it (a type name). A cell only refers to its picture: it keeps a weak reference, so whoever made the picture decides how
+// other text once however many cells hold it (a type name), or, when written as unique (a
+// file's name), in one block with the other unique texts, with no look-up and no heap block
+// of its own. A cell only refers to its picture: it keeps a weak reference, so whoever made the picture decides how
 // long it lives, and a released picture is no longer drawn.
 class TStringGrid : public QTableView {
     Q_OBJECT
@@ -51,6 +53,8 @@ public:
     void setCell(int col, int row, const QString& text);
     // The same for a Latin-1 text, kept without a heap block when it is short.
     void setCell(int col, int row, QLatin1String text);
+    // The same for a text that no other cell is expected to hold, such as a file's name.
+    void setUniqueCell(int col, int row, QStringView text);
 
     // The picture of a cell, or null when it has none or its owner has released it.
     Picture picture(int col, int row) const;
@@ -74,10 +78,11 @@ private:
     class Model;
     class CellPainter;
 
-    // A cell's text in 16 bytes: up to 15 Latin-1 characters in the cell, or the index of a
-    // text in shared_.
+    // A cell's text in 16 bytes: up to 15 Latin-1 characters in the cell, the index of a
+    // text in shared_, or where a unique text lies in pool_ and its length.
     struct Text {
         static constexpr std::uint8_t Shared = 0xFF;
+        static constexpr std::uint8_t Pooled = 0xFE;
         static constexpr std::size_t InlineMax = 15;
         std::uint8_t length = 0;
         char chars[InlineMax] = {};
@@ -86,6 +91,9 @@ private:
     Text* textAt(int col, int row);
     const Text* textAt(int col, int row) const;
     static std::uint32_t sharedIndex(const Text& text);
+    // Where a pooled text starts in pool_, and its length, in UTF-16 units.
+    static std::pair<std::uint32_t, std::uint32_t> pooledSpan(const Text& text);
+    void dropUnheldPooledTexts();
     void dropRowsFrom(int row);
     void dropUnheldTexts();
     void dropReleasedPictures();
@@ -102,6 +110,9 @@ private:
     // any more is dropped when the row or column count is next set.
     std::vector<QString> shared_;
     QHash<QString, std::uint32_t> sharedIndex_;
+    // The unique texts, one after the other; a text no cell holds any more stays until the
+    // row or column count is next set and such texts are a third of the block.
+    std::vector<char16_t> pool_;
     // Per column, by row, 0 for no picture or 1 + an index into pictureRefs_; a picture set on
     // many cells takes one entry.
     std::vector<std::vector<std::uint32_t>> pictures_;

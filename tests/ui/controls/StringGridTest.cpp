@@ -149,6 +149,41 @@ TEST(StringGrid, RewritingTheSameCellsHoldsNoMore) {
     EXPECT_EQ(grid.cell(4, 10), "ﾃｷｽﾄ");
 }
 
+// Unique texts (file names) as the details table writes them, rows first, then the row
+// count: each takes its characters and nothing more, and rebuilds do not pile them up.
+TEST(StringGrid, UniqueTextsTakeTheirCharactersAndRebuildsDoNotPileThemUp) {
+    TStringGrid grid;
+    const auto name = [](int r, int round) {
+        return QStringLiteral("写真 %1 旅行の記録、十五文字を超える長い名前.jpg").arg(r * 10 + round);
+    };
+    const std::size_t empty = heapInUse();
+    const auto rebuild = [&](int rows, int round) {
+        for (int r = 1; r <= rows; ++r) grid.setUniqueCell(2, r, name(r, round));
+        grid.setRowCount(rows + 1);
+    };
+    rebuild(1000, 0);
+    const std::size_t held = heapInUse() - empty;
+    // The 16-byte cells of five columns and the name's UTF-16, and little else.
+    const std::size_t perRow = 5 * 16 + 2 * static_cast<std::size_t>(name(500, 0).size());
+    EXPECT_LE(held, 1000 * (perRow + 16));
+    for (int round = 1; round <= 5; ++round) {
+        rebuild(1000, round);
+        EXPECT_LE(heapInUse() - empty, held + heapCountSlack) << "round " << round;
+        EXPECT_EQ(grid.cell(2, 1), name(1, round));
+        EXPECT_EQ(grid.cell(2, 1000), name(1000, round));
+    }
+
+    // A small table after a large one gives most of the memory back; short Latin-1 names
+    // stay inside their cells.
+    rebuild(10, 9);
+    EXPECT_LT(heapInUse() - empty, held / 4);
+    EXPECT_EQ(grid.cell(2, 10), name(10, 9));
+    grid.setUniqueCell(2, 3, QStringLiteral("a.txt"));
+    grid.setRowCount(11);
+    EXPECT_EQ(grid.cell(2, 3), "a.txt");
+    EXPECT_EQ(grid.cell(2, 4), name(4, 9));
+}
+
 // What a table row of the details kind costs, its texts included, at 10,000 rows.
 TEST(StringGrid, ADetailsRowTakesFewBytes) {
     TStringGrid grid;
