@@ -188,13 +188,17 @@ QString TStringGrid::cell(int col, int row) const {
     return QString::fromLatin1(text->chars, text->length);
 }
 
+// A text of up to 15 Latin-1 characters goes inside its cell; false for any other.
+bool TStringGrid::setShortLatin1(int col, int row, QStringView text) {
+    if (text.size() > static_cast<qsizetype>(Text::InlineMax) || !fitsLatin1(text)) return false;
+    char chars[Text::InlineMax];
+    for (qsizetype i = 0; i < text.size(); ++i) chars[i] = static_cast<char>(text[i].unicode());
+    setCell(col, row, QLatin1String(chars, text.size()));
+    return true;
+}
+
 void TStringGrid::setCell(int col, int row, const QString& text) {
-    if (text.size() <= static_cast<qsizetype>(Text::InlineMax) && fitsLatin1(text)) {
-        char chars[Text::InlineMax];
-        for (qsizetype i = 0; i < text.size(); ++i) chars[i] = static_cast<char>(text[i].unicode());
-        setCell(col, row, QLatin1String(chars, text.size()));
-        return;
-    }
+    if (setShortLatin1(col, row, text)) return;
     Text* at = textAt(col, row);
     if (at == nullptr) return;
     const auto known = sharedIndex_.constFind(text);
@@ -224,12 +228,7 @@ void TStringGrid::setCell(int col, int row, QLatin1String text) {
 }
 
 void TStringGrid::setUniqueCell(int col, int row, QStringView text) {
-    if (text.size() <= static_cast<qsizetype>(Text::InlineMax) && fitsLatin1(text)) {
-        char chars[Text::InlineMax];
-        for (qsizetype i = 0; i < text.size(); ++i) chars[i] = static_cast<char>(text[i].unicode());
-        setCell(col, row, QLatin1String(chars, text.size()));
-        return;
-    }
+    if (setShortLatin1(col, row, text)) return;
     Text* at = textAt(col, row);
     if (at == nullptr) return;
     const auto start = static_cast<std::uint32_t>(pool_.size());

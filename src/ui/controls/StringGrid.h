@@ -88,6 +88,7 @@ private:
         char chars[InlineMax] = {};
     };
 
+    bool setShortLatin1(int col, int row, QStringView text);
     Text* textAt(int col, int row);
     const Text* textAt(int col, int row) const;
     static std::uint32_t sharedIndex(const Text& text);
