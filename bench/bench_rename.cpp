@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     TFileListBox list;
     list.setDirectory(folder.path());
     std::vector<std::string> names;
-    for (int i = 0; i < list.count(); ++i) names.push_back(list.name(i));
+    for (int i = 0; i < list.count(); ++i) names.emplace_back(list.name(i));
 
     std::vector<double> base, ours, reread;
     for (int round = 0; round < 7; ++round) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/SysError.h"
@@ -17,11 +20,73 @@ enum Attr : unsigned {
     AttrArchive = 0x20, // a regular file
 };
 
+// One entry as FolderEntries hands it out; name points into the FolderEntries and stays
+// valid while that lives and is not changed.
 struct DirEntry {
-    std::string name;        // the bytes the file system gave
+    std::string_view name;   // the bytes the file system gave
     unsigned attrs = 0;
     std::int64_t size = 0;   // bytes; only with Details, for a file that is not hidden
     std::int64_t mtime = 0;  // last change, seconds since the epoch; likewise
+};
+
+// The entries of one reading of a folder: a record of 24 bytes each and the names laid end to
+// end in one block, so that a folder of a million entries takes no heap block per entry.
+class FolderEntries {
+public:
+    std::size_t size() const { return records_.size(); }
+    bool empty() const { return records_.empty(); }
+    DirEntry operator[](std::size_t i) const {
+        const Record& r = records_[i];
+        return {name(i), static_cast<unsigned>(r.attrs), r.size, r.mtime};
+    }
+    std::string_view name(std::size_t i) const {
+        const Record& r = records_[i];
+        return std::string_view(names_).substr(r.nameAt, r.nameLength);
+    }
+    unsigned attrs(std::size_t i) const { return static_cast<unsigned>(records_[i].attrs); }
+
+    // Adds an entry at the end; a name is at most 65,535 bytes.
+    void add(std::string_view name, unsigned attrs, std::int64_t size = 0, std::int64_t mtime = 0);
+    // Sets what is known of entry i beyond its name.
+    void settle(std::size_t i, unsigned attrs, std::int64_t size, std::int64_t mtime);
+    // Takes out the entries whose attributes are ~0 (their names' bytes stay in the block).
+    void dropUnsettled();
+    void reserve(std::size_t entries, std::size_t nameBytes);
+    void clear();
+
+    class const_iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = DirEntry;
+        using difference_type = std::ptrdiff_t;
+        using reference = DirEntry;
+        using pointer = void;
+        const_iterator() = default;
+        const_iterator(const FolderEntries* of, std::size_t at) : of_(of), at_(at) {}
+        DirEntry operator*() const { return (*of_)[at_]; }
+        const_iterator& operator++() { ++at_; return *this; }
+        const_iterator operator++(int) { const_iterator was = *this; ++at_; return was; }
+        bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+    private:
+        const FolderEntries* of_ = nullptr;
+        std::size_t at_ = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, records_.size()}; }
+
+    static constexpr unsigned Unsettled = 0xFF;
+
+private:
+    struct Record {
+        std::uint64_t nameAt : 40;      // where the name starts in names_
+        std::uint64_t nameLength : 16;
+        std::uint64_t attrs : 8;        // Attr bits; Unsettled for an entry still to be looked at
+        std::int64_t size;
+        std::int64_t mtime;
+    };
+    static_assert(sizeof(Record) == 24);
+    std::vector<Record> records_;
+    std::string names_;
 };
 
 enum class SearchDepth {
@@ -35,7 +100,7 @@ enum class SearchDepth {
 // link or an unknown type counting as system.
 // Returns no error, or the system's when the folder cannot be opened or read (out keeps
 // what was read).
-core::SysError searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out);
+core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out);
 
 // The names of the subfolders (after following symlinks) of path that are not hidden.
 core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out);

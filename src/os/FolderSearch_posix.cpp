@@ -190,14 +190,16 @@ private:
 // A guess at the number of entries from the folder's size: ext4 spends about 28 bytes on
 // an entry with a short name, tmpfs 20, btrfs twice the name. Growing a vector of 100,000
 // entries step by step costs twice the reading itself.
-size_t expectedEntries(int fd) {
+// The size of a folder's own file: about what its entries' names take with some bytes more
+// per entry, where the file system says.
+size_t folderFileSize(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size <= 0) return 0;
-    return std::min<size_t>(static_cast<size_t>(st.st_size) / 24, 1'000'000);
+    return std::min<size_t>(static_cast<size_t>(st.st_size), size_t {256} << 20);
 }
 
 // Calls take(name, found) for every entry but "." and ".." that accept(name) lets through,
-// after reserve(expected number of entries); for an entry that needs following, defer(name)
+// after reserve(size of the folder's file); for an entry that needs following, defer(name)
 // in its place and, once every entry is read, settle(k, found) for the k-th deferred (found
 // null where it vanished). Returns 0 or the errno.
 template <typename Reserve, typename Accept, typename Take, typename Defer, typename Settle>
@@ -206,7 +208,7 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
     const Syscalls& sc = syscalls();
     int fd = sc.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
-    reserve(expectedEntries(fd));
+    reserve(folderFileSize(fd));
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
         int err = errno;
@@ -244,36 +246,27 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
 
 } // namespace
 
-core::SysError searchFolder(const std::string& path, SearchDepth depth, std::vector<DirEntry>& out) {
+core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out) {
     out.clear();
     std::vector<std::size_t> deferredAt;  // where each deferred entry stands in out
     bool vanished = false;
     const int err = forEachEntry(
-        path, depth, [&out](size_t expected) { out.reserve(expected); },
+        // Room that is never written takes no memory: reserved on the generous side.
+        path, depth, [&out](size_t folderBytes) { out.reserve(folderBytes / 16, folderBytes); },
         [](std::string_view, unsigned char) { return true; },
-        [&out](std::string_view name, const Found& found) {
-            DirEntry& entry = out.emplace_back();
-            entry.name.assign(name);
-            entry.attrs = found.attrs;
-            entry.size = found.size;
-            entry.mtime = found.mtime;
-        },
+        [&out](std::string_view name, const Found& found) { out.add(name, found.attrs, found.size, found.mtime); },
         [&](std::string_view name) {
             deferredAt.push_back(out.size());
-            out.emplace_back().name.assign(name);  // hidden names are never deferred
+            out.add(name, FolderEntries::Unsettled);  // hidden names are never deferred
         },
         [&](std::size_t k, const Found* found) {
-            DirEntry& entry = out[deferredAt[k]];
             if (!found) {
-                entry.attrs = ~0u;  // taken out below
-                vanished = true;
+                vanished = true;  // taken out below
                 return;
             }
-            entry.attrs = found->attrs;
-            entry.size = found->size;
-            entry.mtime = found->mtime;
+            out.settle(deferredAt[k], found->attrs, found->size, found->mtime);
         });
-    if (vanished) std::erase_if(out, [](const DirEntry& e) { return e.attrs == ~0u; });
+    if (vanished) out.dropUnsettled();
     return core::SysError::fromErrno(err);
 }
 

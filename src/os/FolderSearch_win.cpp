@@ -47,14 +47,15 @@ core::SysError forEachEntry(const std::string& path, Take take) {
     do {
         const std::wstring_view name(data.cFileName);
         if (name == L"." || name == L"..") continue;
+        const std::string bytes = narrow(name);
         DirEntry entry;
-        entry.name = narrow(name);
+        entry.name = bytes;
         entry.attrs = attrsOf(data.dwFileAttributes);
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             entry.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
                                                    data.nFileSizeLow);
         entry.mtime = secondsSinceEpoch(data.ftLastWriteTime);
-        take(std::move(entry));
+        take(entry);
     } while (win32Calls().findNextFile(find, &data));
     const DWORD last = GetLastError();
     win32Calls().findClose(find);
@@ -63,16 +64,16 @@ core::SysError forEachEntry(const std::string& path, Take take) {
 
 } // namespace
 
-core::SysError searchFolder(const std::string& path, SearchDepth, std::vector<DirEntry>& out) {
+core::SysError searchFolder(const std::string& path, SearchDepth, FolderEntries& out) {
     out.clear();
-    return forEachEntry(path, [&out](DirEntry&& entry) { out.push_back(std::move(entry)); });
+    return forEachEntry(path, [&out](const DirEntry& entry) { out.add(entry.name, entry.attrs, entry.size, entry.mtime); });
 }
 
 core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out) {
     out.clear();
-    return forEachEntry(path, [&out](DirEntry&& entry) {
+    return forEachEntry(path, [&out](const DirEntry& entry) {
         if ((entry.attrs & AttrDirectory) && !(entry.attrs & (AttrHidden | AttrSystem)))
-            out.push_back(std::move(entry.name));
+            out.emplace_back(entry.name);
     });
 }
 

@@ -7,7 +7,7 @@ namespace os {
 
 namespace {
 
-bool isAscii(const std::string& bytes) {
+bool isAscii(std::string_view bytes) {
     for (unsigned char c : bytes)
         if (c >= 0x80) return false;
     return true;
@@ -15,10 +15,10 @@ bool isAscii(const std::string& bytes) {
 
 } // namespace
 
-QString decodeName(const std::string& bytes) {
+QString decodeName(std::string_view bytes) {
     const auto size = static_cast<qsizetype>(bytes.size());
     if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), size);
-    if (QByteArrayView(bytes).isValidUtf8()) return QString::fromUtf8(bytes.data(), size);
+    if (QByteArrayView(bytes.data(), size).isValidUtf8()) return QString::fromUtf8(bytes.data(), size);
     QStringDecoder shiftJis("Shift_JIS", QStringConverter::Flag::Stateless);  // a cut-off last character is an error
     if (shiftJis.isValid()) {
         QString text = shiftJis.decode(QByteArrayView(bytes.data(), size));

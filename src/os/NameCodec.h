@@ -2,12 +2,13 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace os {
 
 // A name's bytes as text for display: UTF-8 where valid, else Shift-JIS where that decodes
 // cleanly, else Latin-1. Display only: operations always use the bytes.
-QString decodeName(const std::string& bytes);
+QString decodeName(std::string_view bytes);
 
 // Text typed by the user as the bytes the file system takes (UTF-8).
 std::string encodeName(const QString& text);

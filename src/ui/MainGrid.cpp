@@ -51,20 +51,20 @@ void TMainForm::SetDataToGrid() {
 
     // A folder that cannot be read lists what was read before the failure; one that cannot be
     // opened lists nothing. Inside a change of folder or drive the reading of the change serves.
-    std::vector<os::DirEntry> own;
+    os::FolderEntries own;
     const SharedReading::Reading* reading = nullptr;
     if (SharedReading::active()) {
         core::SysError err;
         if (const std::string folder = os::currentDir(err); !folder.empty()) reading = SharedReading::ofCurrentDir(folder);
     }
     if (reading == nullptr) os::searchFolder(".", os::SearchDepth::Details, own);
-    const std::vector<os::DirEntry>& entries = reading ? reading->entries : own;
+    const os::FolderEntries& entries = reading ? *reading->entries : own;
 
     constexpr unsigned skipped = os::AttrHidden | os::AttrSystem | os::AttrDirectory;
     grid->reserveRows(static_cast<int>(std::min<std::size_t>(entries.size() + 1, INT_MAX)));
     IconBitmaps.reserve(entries.size() + 1);
     int r = 1;
-    for (const os::DirEntry& entry : entries) {
+    for (const os::DirEntry entry : entries) {
         if ((entry.attrs & skipped) != 0) continue;
         const QString name = os::decodeName(entry.name);
         grid->setCell(0, r, latin1(core::formatRowNumber(r)));

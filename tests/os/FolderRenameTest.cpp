@@ -738,13 +738,13 @@ TEST(RenameKilled, LeavesOnlyVisibleEntriesAndTheContentWhole) {
         ASSERT_EQ(child, ::waitpid(child, &status, 0));
         ASSERT_TRUE(WIFSIGNALED(status)) << "the rename ended before the kill";
 
-        std::vector<os::DirEntry> entries;
+        os::FolderEntries entries;
         ASSERT_EQ(0, errnoOf(os::searchFolder(dir.path(), os::SearchDepth::Details, entries)));
         int whole = 0;
-        for (const os::DirEntry& e : entries) {
+        for (const os::DirEntry e : entries) {
             SCOPED_TRACE(e.name);
             EXPECT_EQ(0u, e.attrs & (os::AttrHidden | os::AttrSystem | os::AttrDirectory));
-            const std::string content = dir.read(e.name);
+            const std::string content = dir.read(std::string(e.name));
             if (content == "content") ++whole;
             else EXPECT_EQ("", content);
         }

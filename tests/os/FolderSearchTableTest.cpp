@@ -58,10 +58,10 @@ protected:
 };
 
 TEST_F(FolderSearchTable, EveryEntryOnceWithItsDetails) {
-    std::vector<os::DirEntry> entries;
+    os::FolderEntries entries;
     ASSERT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Details, entries));
     std::map<std::string, os::DirEntry> byName;
-    for (const os::DirEntry& e : entries) EXPECT_TRUE(byName.emplace(e.name, e).second) << "twice: " << e.name;
+    for (const os::DirEntry e : entries) EXPECT_TRUE(byName.emplace(e.name, e).second) << "twice: " << e.name;
     ASSERT_EQ(std::size(kEntries), byName.size());
     for (const EntryCase& c : kEntries) {
         SCOPED_TRACE(c.name);
@@ -76,10 +76,10 @@ TEST_F(FolderSearchTable, EveryEntryOnceWithItsDetails) {
 }
 
 TEST_F(FolderSearchTable, KindsTellFilesFromFolders) {
-    std::vector<os::DirEntry> entries;
+    os::FolderEntries entries;
     ASSERT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Kinds, entries));
     ASSERT_EQ(std::size(kEntries), entries.size());
-    for (const os::DirEntry& e : entries)
+    for (const os::DirEntry e : entries)
         EXPECT_EQ(e.name == "sub", (e.attrs & AttrDirectory) != 0) << e.name;
 }
 
@@ -93,7 +93,7 @@ TEST_F(FolderSearchTable, SubfoldersAreTheVisibleFolders) {
 
 TEST(FolderSearchTableEmpty, EmptyFolderGivesNothing) {
     TempDir dir;
-    std::vector<os::DirEntry> entries;
+    os::FolderEntries entries;
     EXPECT_FALSE(os::searchFolder(dir.path(), os::SearchDepth::Details, entries));
     EXPECT_TRUE(entries.empty());
 }
@@ -109,7 +109,7 @@ TEST(FolderSearchTableErrors, MissingFolderAndFile) {
     for (const Case& c : {Case{dir / "gone", Refusal::Missing, Refusal::Missing},
                           Case{dir / "f", Refusal::NotAFolder, std::nullopt}}) {
         const std::optional<Refusal> expected = thisSystem() == System::Windows ? c.windows : c.posix;
-        std::vector<os::DirEntry> entries;
+        os::FolderEntries entries;
         std::vector<std::string> names;
         const Refusal searched = refusalOf(os::searchFolder(c.path, os::SearchDepth::Details, entries));
         const Refusal listed = refusalOf(os::listSubfolders(c.path, names));

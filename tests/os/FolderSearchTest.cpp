@@ -54,10 +54,14 @@ protected:
     }
 
     std::map<std::string, os::DirEntry> search(os::SearchDepth depth) {
-        std::vector<os::DirEntry> entries;
+        os::FolderEntries entries;
         EXPECT_EQ(0, errnoOf(os::searchFolder(dir_.path(), depth, entries)));
         std::map<std::string, os::DirEntry> byName;
-        for (auto& e : entries) EXPECT_TRUE(byName.emplace(e.name, e).second) << "twice: " << e.name;
+        for (os::DirEntry e : entries) {
+            const std::string name(e.name);
+            e.name = {};  // it points into entries, gone on return
+            EXPECT_TRUE(byName.emplace(name, e).second) << "twice: " << name;
+        }
         return byName;
     }
 
@@ -89,10 +93,10 @@ const KindCase kKinds[] = {
 
 TEST_F(FolderSearch, ListsEveryEntryOnceByItsBytes) {
     for (auto depth : {os::SearchDepth::Kinds, os::SearchDepth::Details}) {
-        std::vector<os::DirEntry> entries;
+        os::FolderEntries entries;
         ASSERT_EQ(0, errnoOf(os::searchFolder(dir_.path(), depth, entries)));
         std::vector<std::string> names;
-        for (const auto& e : entries) names.push_back(e.name);
+        for (const auto& e : entries) names.emplace_back(e.name);
         std::sort(names.begin(), names.end());
         EXPECT_EQ(dir_.names(), names);
     }
@@ -157,7 +161,7 @@ TEST_F(FolderSearch, StatsOnlyWhatTheAnswerNeeds) {
     for (const Case& c : {Case{os::SearchDepth::Kinds, {"dangling"}}, Case{os::SearchDepth::Details, files}}) {
         statted.clear();
         probed.clear();
-        std::vector<os::DirEntry> entries;
+        os::FolderEntries entries;
         ASSERT_EQ(0, errnoOf(os::searchFolder(dir_.path(), c.depth, entries)));
         EXPECT_EQ(c.statted, std::set<std::string>(statted.begin(), statted.end()));
         EXPECT_EQ(links, std::set<std::string>(probed.begin(), probed.end()));
@@ -185,7 +189,8 @@ TEST_F(FolderSearch, LargeFileSizeIsWhole) {
 }
 
 TEST_F(FolderSearch, OutHoldsOnlyThisListing) {
-    std::vector<os::DirEntry> entries(3);
+    os::FolderEntries entries;
+    for (const char* name : {"stale1", "stale2", "stale3"}) entries.add(name, os::AttrArchive);
     ASSERT_EQ(0, errnoOf(os::searchFolder(dir_.path(), os::SearchDepth::Kinds, entries)));
     EXPECT_EQ(dir_.names().size(), entries.size());
 }
@@ -219,7 +224,7 @@ TEST_F(FolderSearch, EntryThatVanishesBeforeItsStatIsSkipped) {
     };
     for (const Case& c : {Case{os::SearchDepth::Kinds, "linkfile"}, Case{os::SearchDepth::Details, "plain.txt"}}) {
         victim = c.victim;
-        std::vector<os::DirEntry> entries;
+        os::FolderEntries entries;
         ASSERT_EQ(0, errnoOf(os::searchFolder(dir_.path(), c.depth, entries)));
         EXPECT_FALSE(std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.name == c.victim; }));
         EXPECT_EQ(dir_.names().size(), entries.size());
@@ -247,7 +252,7 @@ TEST_F(FolderSearch, ReadErrorIsReportedAndWhatWasReadIsKept) {
         SCOPED_TRACE(reads);
         readsLeft = reads;
         entriesGiven = 0;
-        std::vector<os::DirEntry> entries;
+        os::FolderEntries entries;
         EXPECT_EQ(EIO, errnoOf(os::searchFolder(dir_.path(), os::SearchDepth::Details, entries)));
         EXPECT_EQ(static_cast<size_t>(entriesGiven), entries.size());
         EXPECT_LT(entries.size(), dir_.names().size());
@@ -278,7 +283,7 @@ class FolderSearchErrors : public ::testing::TestWithParam<ErrorCase> {};
 TEST_P(FolderSearchErrors, ReportTheErrno) {
     TempDir dir;
     std::string path = GetParam().path(dir);
-    std::vector<os::DirEntry> entries;
+    os::FolderEntries entries;
     EXPECT_EQ(GetParam().expected, errnoOf(os::searchFolder(path, os::SearchDepth::Details, entries)));
     EXPECT_TRUE(entries.empty());
     std::vector<std::string> names;
@@ -293,13 +298,13 @@ TEST(FolderSearchAccess, UnreadableFolderIsRefused) {
     TempDir dir;
     dir.mkdir("locked");
     ASSERT_EQ(0, chmod((dir / "locked").c_str(), 0));
-    std::vector<os::DirEntry> entries;
+    os::FolderEntries entries;
     EXPECT_EQ(EACCES, errnoOf(os::searchFolder(dir / "locked", os::SearchDepth::Kinds, entries)));
 }
 
 TEST(FolderSearchEmpty, EmptyFolderGivesNothing) {
     TempDir dir;
-    std::vector<os::DirEntry> entries;
+    os::FolderEntries entries;
     EXPECT_EQ(0, errnoOf(os::searchFolder(dir.path(), os::SearchDepth::Details, entries)));
     EXPECT_TRUE(entries.empty());
 }

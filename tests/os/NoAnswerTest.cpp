@@ -105,7 +105,7 @@ protected:
 
 TEST_F(NoAnswer, LinksThatGetNoAnswerCountAsFilesAndTheRestIsListed) {
     DeadServer server;
-    std::vector<os::DirEntry> entries;
+    os::FolderEntries entries;
     const auto start = Clock::now();
     EXPECT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Details, entries));
     const double waited = secondsSince(start);
@@ -113,7 +113,7 @@ TEST_F(NoAnswer, LinksThatGetNoAnswerCountAsFilesAndTheRestIsListed) {
     EXPECT_LT(waited, kAnswerWait + 2);
 
     std::map<std::string, unsigned> kinds;
-    for (const os::DirEntry& e : entries) kinds[e.name] = e.attrs;
+    for (const os::DirEntry e : entries) kinds[std::string(e.name)] = e.attrs;
     const std::map<std::string, unsigned> expected{{"dead", os::AttrDirectory},
                                                    {"folder", os::AttrDirectory},
                                                    {"plain.txt", os::AttrArchive},

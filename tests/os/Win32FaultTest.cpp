@@ -181,7 +181,7 @@ TEST_F(FakeSearch, AttributesSizesAndTimesAreMapped) {
         {L"System Volume Information", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM, 0, 0, kApril2021},
     });
     use(folder);
-    std::vector<os::DirEntry> entries;
+    os::FolderEntries entries;
     ASSERT_EQ(core::SysError(), os::searchFolder("C:\\somewhere", os::SearchDepth::Details, entries));
     struct Want {
         unsigned attrs;
@@ -198,8 +198,8 @@ TEST_F(FakeSearch, AttributesSizesAndTimesAreMapped) {
         {"System Volume Information", {os::AttrDirectory | os::AttrSystem, 0, 1617235200}},
     };
     ASSERT_EQ(want.size(), entries.size());
-    for (const os::DirEntry& entry : entries) {
-        const auto w = want.find(entry.name);
+    for (const os::DirEntry entry : entries) {
+        const auto w = want.find(std::string(entry.name));
         ASSERT_NE(w, want.end()) << entry.name;
         EXPECT_EQ(w->second.attrs, entry.attrs) << entry.name;
         EXPECT_EQ(w->second.size, entry.size) << entry.name;
@@ -232,7 +232,7 @@ TEST_P(SearchFaults, TheSystemsErrorIsReported) {
     const SearchFault& c = GetParam();
     FakeFolder folder({{L"a.txt", FILE_ATTRIBUTE_ARCHIVE, 0, 1, kApril2021}}, c.firstError, c.endError);
     use(folder);
-    std::vector<os::DirEntry> entries;
+    os::FolderEntries entries;
     EXPECT_EQ(core::SysError::fromWin32(c.result), os::searchFolder("C:\\somewhere", os::SearchDepth::Details, entries));
     folder.next = 0;
     std::vector<std::string> subfolders;

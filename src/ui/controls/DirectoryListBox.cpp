@@ -209,9 +209,9 @@ void TDirectoryListBox::rebuildLines() {
     std::vector<std::string> subfolders;
     if (const SharedReading::Reading* reading = SharedReading::ofCurrentDir(folderPath_)) {
         if (!reading->error) {
-            for (const os::DirEntry& entry : reading->entries)
+            for (const os::DirEntry entry : *reading->entries)
                 if ((entry.attrs & (os::AttrDirectory | os::AttrHidden)) == os::AttrDirectory)
-                    subfolders.push_back(entry.name);
+                    subfolders.emplace_back(entry.name);
         }
     } else if (os::listSubfolders(folderPath_, subfolders)) {
         subfolders.clear();

@@ -17,12 +17,6 @@ namespace {
 
 constexpr int RowHeight = 18;
 
-// An entry: the bytes the file system gave. The decoded text is made when a row is shown,
-// which keeps a folder of a million files to one small string per entry.
-struct FileEntry {
-    std::string name;
-};
-
 // Rows of the list's fixed height.
 class FileRowDelegate : public QStyledItemDelegate {
 public:
@@ -36,32 +30,35 @@ public:
 
 } // namespace
 
-// The entries of the file list, shown by their decoded names alone.
+// The entries of the file list, shown by their decoded names alone: indexes into the folder's
+// reading, which the list keeps, so that an entry costs four bytes beside its name there.
 class FileListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return {};
-        if (role == Qt::DisplayRole) return os::decodeName(entries_[static_cast<size_t>(index.row())].name);
+        if (role == Qt::DisplayRole) return os::decodeName(name(static_cast<size_t>(index.row())));
         return {};
     }
 
     // Puts new entries in place of the old, in one reset of the views.
-    void replace(std::vector<FileEntry> entries) {
+    void replace(std::shared_ptr<const os::FolderEntries> found, std::vector<std::uint32_t> rows) {
         beginResetModel();
-        entries_ = std::move(entries);
+        rows_ = std::move(rows);
+        found_ = rows_.empty() ? nullptr : std::move(found);
         endResetModel();
     }
 
-    const std::vector<FileEntry>& entries() const { return entries_; }
+    std::string_view name(size_t row) const { return found_->name(rows_[row]); }
 
 private:
-    std::vector<FileEntry> entries_;
+    std::shared_ptr<const os::FolderEntries> found_;
+    std::vector<std::uint32_t> rows_;  // index into found_ of each row's entry
 };
 
 TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), model_(new FileListModel(this)) {
@@ -127,7 +124,10 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
 
 int TFileListBox::count() const { return model_->rowCount(); }
 
-const std::string& TFileListBox::name(int i) const { return model_->entries().at(static_cast<size_t>(i)).name; }
+std::string_view TFileListBox::name(int i) const {
+    if (i < 0 || i >= count()) throw std::out_of_range("TFileListBox::name");
+    return model_->name(static_cast<size_t>(i));
+}
 
 QString TFileListBox::displayName(int i) const { return os::decodeName(name(i)); }
 
@@ -144,11 +144,10 @@ int TFileListBox::selCount() const {
 
 std::vector<std::string> TFileListBox::selectedNames() const {
     const std::vector<char>& flags = selectionFlags();
-    const std::vector<FileEntry>& entries = model_->entries();
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(selCount_));
     for (size_t i = 0; i < flags.size(); ++i)
-        if (flags[i]) names.push_back(entries[i].name);
+        if (flags[i]) names.emplace_back(model_->name(i));
     return names;
 }
 
@@ -176,23 +175,23 @@ void TFileListBox::list() {
     // The folder is read once (or taken from the reading of the action under way); every
     // pattern is then tried on each name, and a name that n patterns match stands n times.
     // Names in a folder are unique, so each gets one sort key.
-    std::vector<os::DirEntry> own;
-    const std::vector<os::DirEntry>* shared = nullptr;
+    std::shared_ptr<const os::FolderEntries> found;
     if (const SharedReading::Reading* reading = SharedReading::ofCurrentDir(directory_)) {
-        if (!reading->error) shared = &reading->entries;  // not searchable: no entries
-    } else if (os::searchFolder(".", os::SearchDepth::Kinds, own)) {
-        own.clear();
+        if (!reading->error) found = reading->entries;  // not searchable: no entries
+    } else {
+        auto own = std::make_shared<os::FolderEntries>();
+        if (!os::searchFolder(".", os::SearchDepth::Kinds, *own)) found = std::move(own);
     }
-    const std::vector<os::DirEntry>& found = shared ? *shared : own;
     const NameMask mask(mask_);
     std::vector<std::string_view> names;
     std::vector<std::uint32_t> picked;  // index into found
     std::vector<std::uint32_t> copies;
-    names.reserve(found.size());
-    picked.reserve(found.size());
-    copies.reserve(found.size());
-    for (std::uint32_t f = 0; f < found.size(); ++f) {
-        const os::DirEntry& entry = found[f];
+    const size_t size = found ? found->size() : 0;
+    names.reserve(size);
+    picked.reserve(size);
+    copies.reserve(size);
+    for (std::uint32_t f = 0; f < size; ++f) {
+        const os::DirEntry entry = (*found)[f];
         if (entry.attrs & (os::AttrDirectory | os::AttrHidden | os::AttrSystem)) continue;
         QString text;  // decoded by the mask where it needs the text; the sort decodes on its own
         const std::uint32_t matches = mask.count(entry.name, text);
@@ -203,16 +202,11 @@ void TFileListBox::list() {
     }
 
     const std::vector<std::uint32_t> order = nameOrder(names);
-    names.clear();  // our own names move out below
+    names = {};
     size_t total = 0;
     for (std::uint32_t n : copies) total += n;
-    std::vector<FileEntry> entries;
-    entries.reserve(total);
-    for (std::uint32_t i : order) {
-        // A name of the action's reading is copied, one of our own moved.
-        std::string name = shared ? found[picked[i]].name : std::move(own[picked[i]].name);
-        for (std::uint32_t k = 1; k < copies[i]; ++k) entries.push_back({name});
-        entries.push_back({std::move(name)});
-    }
-    model_->replace(std::move(entries));
+    std::vector<std::uint32_t> rows;
+    rows.reserve(total);
+    for (std::uint32_t i : order) rows.insert(rows.end(), copies[i], picked[i]);
+    model_->replace(std::move(found), std::move(rows));
 }

@@ -32,7 +32,7 @@ public:
     void Reread();
 
     int count() const;
-    const std::string& name(int i) const;  // bytes of entry i, 0 at the top
+    std::string_view name(int i) const;  // bytes of entry i, 0 at the top
     QString displayName(int i) const;
     bool selected(int i) const;
     void setSelected(int i, bool on);

@@ -27,7 +27,7 @@ NameMask::NameMask(std::string_view mask) {
     }
 }
 
-unsigned NameMask::count(const std::string& bytes, QString& text) const {
+unsigned NameMask::count(std::string_view bytes, QString& text) const {
     if (folded_.empty()) return everyName_;
     std::string_view name;
     QByteArray utf8;

@@ -15,7 +15,7 @@ public:
     // How many of the patterns match a name. bytes: the name as the file system gave it;
     // text: its decoded form, or a null string, which is then filled in where the match
     // needs it (names that are not plain ASCII).
-    unsigned count(const std::string& bytes, QString& text) const;
+    unsigned count(std::string_view bytes, QString& text) const;
 
 private:
     std::vector<std::string> folded_;  // each pattern, case folded, as UTF-8

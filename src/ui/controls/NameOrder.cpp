@@ -54,7 +54,7 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes)
         for (size_t i = 0; i < bytes.size(); ++i) {
             if (!needsFolding(bytes[i])) continue;
             keyOf[i] = static_cast<std::uint32_t>(folded.size());
-            folded.push_back(foldedKey(os::decodeName(std::string(bytes[i])), bytes[i]));
+            folded.push_back(foldedKey(os::decodeName(bytes[i]), bytes[i]));
         }
         sortByKey(order, bytes, [&](std::uint32_t i) -> std::string_view {
             return keyOf[i] == None ? bytes[i] : std::string_view(folded[keyOf[i]]);
@@ -72,7 +72,7 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes)
     const CollationKeys collation(locale);  // without one every key is empty: names go by their bytes
     keys.reserve(bytes.size() * 16);
     for (const std::string_view name : bytes) {
-        if (collation.ready()) collation.append(os::decodeName(std::string(name)), keys);
+        if (collation.ready()) collation.append(os::decodeName(name), keys);
         ends.push_back(keys.size());
     }
     sortByKey(order, bytes, [&](std::uint32_t i) {

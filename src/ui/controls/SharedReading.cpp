@@ -28,7 +28,9 @@ const SharedReading::Reading* SharedReading::ofCurrentDir(const std::string& fol
         current.reset();
         auto reading = std::make_unique<Reading>();
         reading->folder = folder;
-        reading->error = os::searchFolder(".", os::SearchDepth::Details, reading->entries);
+        auto entries = std::make_shared<os::FolderEntries>();
+        reading->error = os::searchFolder(".", os::SearchDepth::Details, *entries);
+        reading->entries = std::move(entries);
         current = std::move(reading);
     }
     return current.get();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "core/SysError.h"
 #include "os/FolderSearch.h"
@@ -21,7 +21,9 @@ public:
     struct Reading {
         std::string folder;                 // the current directory it is a reading of
         core::SysError error;               // what ended the reading, if anything
-        std::vector<os::DirEntry> entries;  // every entry, with details; those read before an error
+        // Every entry, with details; those read before an error. Whoever lists them may keep
+        // them past the action.
+        std::shared_ptr<const os::FolderEntries> entries;
     };
 
     // Whether an action is under way.

@@ -40,7 +40,7 @@ void CommandWindow::select(const std::vector<std::string>& names) {
 
 std::vector<std::string> CommandWindow::listed() const {
     std::vector<std::string> out;
-    for (int i = 0; i < form_->FileListBox1->count(); ++i) out.push_back(form_->FileListBox1->name(i));
+    for (int i = 0; i < form_->FileListBox1->count(); ++i) out.emplace_back(form_->FileListBox1->name(i));
     return out;
 }
 

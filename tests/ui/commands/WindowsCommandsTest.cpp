@@ -24,10 +24,10 @@ struct Scene {
     void file(const std::string& name, const std::string& content) const { tmp.touch(kSub + "\\" + name, content); }
     std::string read(const std::string& name) const { return tmp.read(kSub + "\\" + name); }
     Names names() const {
-        std::vector<os::DirEntry> entries;
+        os::FolderEntries entries;
         EXPECT_EQ(core::SysError(), os::searchFolder(folder(), os::SearchDepth::Kinds, entries));
         Names out;
-        for (const os::DirEntry& entry : entries) out.push_back(entry.name);
+        for (const os::DirEntry entry : entries) out.emplace_back(entry.name);
         std::sort(out.begin(), out.end());
         return out;
     }

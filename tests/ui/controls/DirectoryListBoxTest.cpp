@@ -41,7 +41,7 @@ std::vector<Line> linesOf(const TDirectoryListBox& list) {
 
 std::vector<std::string> filesOf(const TFileListBox& list) {
     std::vector<std::string> names;
-    for (int i = 0; i < list.count(); ++i) names.push_back(list.name(i));
+    for (int i = 0; i < list.count(); ++i) names.emplace_back(list.name(i));
     return names;
 }
 

@@ -29,7 +29,7 @@ using Names = std::vector<std::string>;
 
 Names entriesOf(const TFileListBox& list) {
     Names names;
-    for (int i = 0; i < list.count(); ++i) names.push_back(list.name(i));
+    for (int i = 0; i < list.count(); ++i) names.emplace_back(list.name(i));
     return names;
 }
 
@@ -346,7 +346,7 @@ TEST_F(FileListBoxTest, NamesTravelAsBytesAndShowDecoded) {
     ASSERT_EQ(list_.count(), 4);
     int found = 0;
     for (int i = 0; i < list_.count(); ++i) {
-        const std::string& name = list_.name(i);
+        const std::string name(list_.name(i));
         if (name == shiftJis) {
             ++found;
             EXPECT_EQ(list_.displayName(i), QString::fromUtf8("テスト.txt"));

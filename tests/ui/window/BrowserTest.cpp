@@ -19,7 +19,7 @@ using Names = std::vector<std::string>;
 
 Names filesIn(const TFileListBox* list) {
     Names names;
-    for (int i = 0; i < list->count(); ++i) names.push_back(list->name(i));
+    for (int i = 0; i < list->count(); ++i) names.emplace_back(list->name(i));
     return names;
 }
 

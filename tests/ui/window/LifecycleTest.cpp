@@ -47,7 +47,7 @@ private:
 
 std::vector<std::string> entries(const TFileListBox* list) {
     std::vector<std::string> names;
-    for (int i = 0; i < list->count(); ++i) names.push_back(list->name(i));
+    for (int i = 0; i < list->count(); ++i) names.emplace_back(list->name(i));
     return names;
 }
 

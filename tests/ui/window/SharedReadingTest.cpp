@@ -26,7 +26,7 @@ namespace {
 
 std::set<std::string> listed(const TFileListBox* list) {
     std::set<std::string> names;
-    for (int i = 0; i < list->count(); ++i) names.insert(list->name(i));
+    for (int i = 0; i < list->count(); ++i) names.emplace(list->name(i));
     return names;
 }
 
@@ -166,8 +166,8 @@ TEST(SharedReadingScope, OneReadingPerFolderWhileAChangeRuns) {
         const SharedReading::Reading* first = SharedReading::ofCurrentDir(dir.path());
         ASSERT_NE(first, nullptr);
         EXPECT_FALSE(first->error);
-        ASSERT_EQ(first->entries.size(), 1u);
-        EXPECT_EQ(first->entries[0].name, "one.txt");
+        ASSERT_EQ(first->entries->size(), 1u);
+        EXPECT_EQ((*first->entries)[0].name, "one.txt");
         dir.touch("two.txt");
         {
             const SharedReading inner;
@@ -180,7 +180,7 @@ TEST(SharedReadingScope, OneReadingPerFolderWhileAChangeRuns) {
     const SharedReading again;
     const SharedReading::Reading* fresh = SharedReading::ofCurrentDir(dir.path());
     ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->entries.size(), 2u);
+    EXPECT_EQ(fresh->entries->size(), 2u);
     EXPECT_EQ(readings.since(), 1);
 }
 
