@@ -44,6 +44,8 @@ public:
         return std::string_view(names_).substr(r.nameAt, r.nameLength);
     }
     unsigned attrs(std::size_t i) const { return static_cast<unsigned>(records_[i].attrs); }
+    // The block every name lies in.
+    std::string_view nameBlock() const { return names_; }
 
     // Adds an entry at the end; a name is at most 65,535 bytes.
     void add(std::string_view name, unsigned attrs, std::int64_t size = 0, std::int64_t mtime = 0);

@@ -51,14 +51,19 @@ void TMainForm::SetDataToGrid() {
 
     // A folder that cannot be read lists what was read before the failure; one that cannot be
     // opened lists nothing. Inside a change of folder or drive the reading of the change serves.
-    os::FolderEntries own;
-    const SharedReading::Reading* reading = nullptr;
+    // The table's name cells refer to the reading's names, which it keeps.
+    std::shared_ptr<const os::FolderEntries> reading;
     if (SharedReading::active()) {
         core::SysError err;
-        if (const std::string folder = os::currentDir(err); !folder.empty()) reading = SharedReading::ofCurrentDir(folder);
+        if (const std::string folder = os::currentDir(err); !folder.empty())
+            if (const SharedReading::Reading* shared = SharedReading::ofCurrentDir(folder)) reading = shared->entries;
     }
-    if (reading == nullptr) os::searchFolder(".", os::SearchDepth::Details, own);
-    const os::FolderEntries& entries = reading ? *reading->entries : own;
+    if (reading == nullptr) {
+        auto own = std::make_shared<os::FolderEntries>();
+        os::searchFolder(".", os::SearchDepth::Details, *own);
+        reading = std::move(own);
+    }
+    const os::FolderEntries& entries = *reading;
 
     constexpr unsigned skipped = os::AttrHidden | os::AttrSystem | os::AttrDirectory;
     grid->reserveRows(static_cast<int>(std::min<std::size_t>(entries.size() + 1, INT_MAX)));
@@ -70,7 +75,7 @@ void TMainForm::SetDataToGrid() {
         grid->setCell(0, r, latin1(core::formatRowNumber(r)));
         grid->setCell(1, r, QLatin1String(" "));
         SetIcon(name, 1, r);
-        grid->setUniqueCell(2, r, name);
+        grid->setBlockCell(2, r, reading, entries.nameBlock(), entry.name, os::decodeName);
         grid->setCell(3, r, latin1(core::formatSize(entry.size)));
         grid->setCell(4, r, GetFileTypeName(name));
         const core::LocalStamp stamp = core::formatStamp(os::localTime(entry.mtime));

@@ -158,7 +158,6 @@ void TStringGrid::setRowCount(int count) {
     dropReleasedPictures();
     dropUnheldTexts();
     trimCapacity(texts_);
-    trimCapacity(pool_);
     if (count == rowCount_) return;
     const int old = rowCount_;
     if (count > old) {
@@ -181,9 +180,10 @@ QString TStringGrid::cell(int col, int row) const {
     const Text* text = textAt(col, row);
     if (text == nullptr) return {};
     if (text->length == Text::Shared) return shared_[sharedIndex(*text)];
-    if (text->length == Text::Pooled) {
-        const auto [start, length] = pooledSpan(*text);
-        return QString(reinterpret_cast<const QChar*>(pool_.data() + start), static_cast<qsizetype>(length));
+    if (text->length == Text::InBlock) {
+        const BlockSpan span = blockSpan(*text);
+        const Block& block = blocks_[span.block];
+        return block.decode(block.bytes.substr(span.start, span.length));
     }
     return QString::fromLatin1(text->chars, text->length);
 }
@@ -227,16 +227,31 @@ void TStringGrid::setCell(int col, int row, QLatin1String text) {
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
 }
 
-void TStringGrid::setUniqueCell(int col, int row, QStringView text) {
-    if (setShortLatin1(col, row, text)) return;
+void TStringGrid::setBlockCell(int col, int row, const std::shared_ptr<const void>& owner, std::string_view block,
+                               std::string_view text, Decoder decode) {
+    const auto at0 = reinterpret_cast<std::uintptr_t>(block.data());
+    const auto from = reinterpret_cast<std::uintptr_t>(text.data());
+    const bool within = from >= at0 && from - at0 + text.size() <= block.size();
+    const std::uint64_t start = within ? from - at0 : 0;
+    // The block written last is nearly always the one written next.
+    std::size_t index = blocks_.size();
+    if (!blocks_.empty() && blocks_.back().owner == owner && blocks_.back().bytes.data() == block.data())
+        index = blocks_.size() - 1;
+    else
+        for (std::size_t i = 0; i < blocks_.size(); ++i)
+            if (blocks_[i].owner == owner && blocks_[i].bytes.data() == block.data()) index = i;
+    if (!within || text.size() > UINT16_MAX || index >= UINT16_MAX) {
+        setCell(col, row, decode(text));  // not what blocks are for: kept as any other text
+        return;
+    }
     Text* at = textAt(col, row);
     if (at == nullptr) return;
-    const auto start = static_cast<std::uint32_t>(pool_.size());
-    const auto length = static_cast<std::uint32_t>(text.size());
-    pool_.insert(pool_.end(), text.utf16(), text.utf16() + text.size());
-    at->length = Text::Pooled;
-    std::memcpy(at->chars, &start, sizeof start);
-    std::memcpy(at->chars + sizeof start, &length, sizeof length);
+    if (index == blocks_.size()) blocks_.push_back({owner, block, decode});
+    const BlockSpan span {static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(text.size()), start};
+    at->length = Text::InBlock;
+    std::memcpy(at->chars, &span.block, sizeof span.block);
+    std::memcpy(at->chars + 2, &span.length, sizeof span.length);
+    std::memcpy(at->chars + 4, &span.start, sizeof span.start);
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
 }
 
@@ -296,31 +311,31 @@ std::uint32_t TStringGrid::sharedIndex(const Text& text) {
     return index;
 }
 
-std::pair<std::uint32_t, std::uint32_t> TStringGrid::pooledSpan(const Text& text) {
-    std::uint32_t start = 0;
-    std::uint32_t length = 0;
-    std::memcpy(&start, text.chars, sizeof start);
-    std::memcpy(&length, text.chars + sizeof start, sizeof length);
-    return {start, length};
+TStringGrid::BlockSpan TStringGrid::blockSpan(const Text& text) {
+    BlockSpan span {};
+    std::memcpy(&span.block, text.chars, sizeof span.block);
+    std::memcpy(&span.length, text.chars + 2, sizeof span.length);
+    std::memcpy(&span.start, text.chars + 4, sizeof span.start);
+    return span;
 }
 
-// The unique texts that cells still hold, packed anew once the others are a third of the block
-// (a rebuild writes every name again): after a rebuild the block holds what its cells hold.
-void TStringGrid::dropUnheldPooledTexts() {
-    std::size_t held = 0;
+// The blocks no cell refers to any more, let go; the others keep their order.
+void TStringGrid::dropUnheldBlocks() {
+    if (blocks_.empty()) return;
+    std::vector<std::uint16_t> moved(blocks_.size(), UINT16_MAX);
     for (const Text& text : texts_)
-        if (text.length == Text::Pooled) held += pooledSpan(text).second;
-    if (pool_.size() <= held + held / 2 + 1024) return;
-    std::vector<char16_t> packed;
-    packed.reserve(held);
-    for (Text& text : texts_) {
-        if (text.length != Text::Pooled) continue;
-        const auto [start, length] = pooledSpan(text);
-        const auto moved = static_cast<std::uint32_t>(packed.size());
-        packed.insert(packed.end(), pool_.begin() + start, pool_.begin() + start + length);
-        std::memcpy(text.chars, &moved, sizeof moved);
-    }
-    pool_ = std::move(packed);
+        if (text.length == Text::InBlock) moved[blockSpan(text).block] = 0;
+    std::uint16_t kept = 0;
+    for (std::uint16_t& to : moved)
+        if (to == 0) to = kept++;
+    if (kept == blocks_.size()) return;
+    std::vector<Block> keep;
+    keep.reserve(kept);
+    for (std::size_t i = 0; i < blocks_.size(); ++i)
+        if (moved[i] != UINT16_MAX) keep.push_back(std::move(blocks_[i]));
+    for (Text& text : texts_)
+        if (text.length == Text::InBlock) std::memcpy(text.chars, &moved[blockSpan(text).block], sizeof(std::uint16_t));
+    blocks_ = std::move(keep);
 }
 
 void TStringGrid::dropRowsFrom(int row) {
@@ -330,7 +345,7 @@ void TStringGrid::dropRowsFrom(int row) {
 
 // The shared texts that no cell holds any more, dropped; the others keep their order.
 void TStringGrid::dropUnheldTexts() {
-    dropUnheldPooledTexts();
+    dropUnheldBlocks();
     if (shared_.empty()) return;
     std::vector<std::uint32_t> moved(shared_.size(), UINT32_MAX);
     for (const Text& text : texts_)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,9 +17,9 @@ class QPixmap;
 // A grid of text cells with an optional picture per cell, drawn by a table view over a small
 // model of our own. Row 0 and column 0 are fixed (drawn like a header). Cells are addressed
 // column first, then row. Texts are kept compactly: short Latin-1 texts inside the cell, any
-// other text once however many cells hold it (a type name), or, when written as unique (a
-// file's name), in one block with the other unique texts, with no look-up and no heap block
-// of its own. A cell only refers to its picture: it keeps a weak reference, so whoever made the picture decides how
+// other text once however many cells hold it (a type name), or, for a text that lies in a
+// block of bytes someone else keeps (a file's name in a folder's reading), as a reference into
+// that block, decoded when read: no copy, no look-up and no heap block of its own. A cell only refers to its picture: it keeps a weak reference, so whoever made the picture decides how
 // long it lives, and a released picture is no longer drawn.
 class TStringGrid : public QTableView {
     Q_OBJECT
@@ -53,8 +54,12 @@ public:
     void setCell(int col, int row, const QString& text);
     // The same for a Latin-1 text, kept without a heap block when it is short.
     void setCell(int col, int row, QLatin1String text);
-    // The same for a text that no other cell is expected to hold, such as a file's name.
-    void setUniqueCell(int col, int row, QStringView text);
+    // Turns a text kept elsewhere into what a cell shows.
+    using Decoder = QString (*)(std::string_view bytes);
+    // Shows text, which lies within block, decoded by decode; the grid keeps owner, which keeps
+    // block unchanged, while any cell refers to it. Texts of up to 65,535 bytes.
+    void setBlockCell(int col, int row, const std::shared_ptr<const void>& owner, std::string_view block,
+                      std::string_view text, Decoder decode);
 
     // The picture of a cell, or null when it has none or its owner has released it.
     Picture picture(int col, int row) const;
@@ -79,10 +84,11 @@ private:
     class CellPainter;
 
     // A cell's text in 16 bytes: up to 15 Latin-1 characters in the cell, the index of a
-    // text in shared_, or where a unique text lies in pool_ and its length.
+    // text in shared_, or a text in one of blocks_: the block's index, where the text starts in
+    // it and its length.
     struct Text {
         static constexpr std::uint8_t Shared = 0xFF;
-        static constexpr std::uint8_t Pooled = 0xFE;
+        static constexpr std::uint8_t InBlock = 0xFE;
         static constexpr std::size_t InlineMax = 15;
         std::uint8_t length = 0;
         char chars[InlineMax] = {};
@@ -92,9 +98,13 @@ private:
     Text* textAt(int col, int row);
     const Text* textAt(int col, int row) const;
     static std::uint32_t sharedIndex(const Text& text);
-    // Where a pooled text starts in pool_, and its length, in UTF-16 units.
-    static std::pair<std::uint32_t, std::uint32_t> pooledSpan(const Text& text);
-    void dropUnheldPooledTexts();
+    struct BlockSpan {
+        std::uint16_t block;
+        std::uint16_t length;
+        std::uint64_t start;
+    };
+    static BlockSpan blockSpan(const Text& text);
+    void dropUnheldBlocks();
     void dropRowsFrom(int row);
     void dropUnheldTexts();
     void dropReleasedPictures();
@@ -111,9 +121,14 @@ private:
     // any more is dropped when the row or column count is next set.
     std::vector<QString> shared_;
     QHash<QString, std::uint32_t> sharedIndex_;
-    // The unique texts, one after the other; a text no cell holds any more stays until the
-    // row or column count is next set and such texts are a third of the block.
-    std::vector<char16_t> pool_;
+    // The blocks cells refer to; one no cell refers to any more is let go when the row or
+    // column count is next set.
+    struct Block {
+        std::shared_ptr<const void> owner;
+        std::string_view bytes;
+        Decoder decode = nullptr;
+    };
+    std::vector<Block> blocks_;
     // Per column, by row, 0 for no picture or 1 + an index into pictureRefs_; a picture set on
     // many cells takes one entry.
     std::vector<std::vector<std::uint32_t>> pictures_;

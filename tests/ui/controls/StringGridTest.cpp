@@ -8,6 +8,8 @@
 #include <QPixmap>
 #include <QTest>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "TempDir.h"
@@ -149,39 +151,71 @@ TEST(StringGrid, RewritingTheSameCellsHoldsNoMore) {
     EXPECT_EQ(grid.cell(4, 10), "ﾃｷｽﾄ");
 }
 
-// Unique texts (file names) as the details table writes them, rows first, then the row
-// count: each takes its characters and nothing more, and rebuilds do not pile them up.
-TEST(StringGrid, UniqueTextsTakeTheirCharactersAndRebuildsDoNotPileThemUp) {
+// Texts kept in a block elsewhere (file names in a folder's reading) as the details table
+// writes them, rows first, then the row count: a cell refers to its text without a copy, the
+// grid keeps the block while a cell refers to it, and a rebuild lets the former block go.
+TEST(StringGrid, BlockTextsAreReferredToAndTheBlockKeptWhileACellShowsIt) {
     TStringGrid grid;
     const auto name = [](int r, int round) {
-        return QStringLiteral("写真 %1 旅行の記録、十五文字を超える長い名前.jpg").arg(r * 10 + round);
+        return "写真 " + std::to_string(r * 10 + round) + " 旅行の記録、十五文字を超える長い名前.jpg";
     };
-    const std::size_t empty = heapInUse();
-    const auto rebuild = [&](int rows, int round) {
-        for (int r = 1; r <= rows; ++r) grid.setUniqueCell(2, r, name(r, round));
+    const auto decode = [](std::string_view bytes) {
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    };
+    // A block as a folder's reading holds it: the names end to end, each at its offset.
+    struct Names {
+        std::string block;
+        std::vector<std::size_t> starts;
+    };
+    const auto makeNames = [&](int rows, int round) {
+        auto names = std::make_shared<Names>();
+        for (int r = 1; r <= rows; ++r) {
+            names->starts.push_back(names->block.size());
+            names->block += name(r, round);
+        }
+        return names;
+    };
+    const auto rebuild = [&](const std::shared_ptr<Names>& names, int rows, int round) {
+        for (int r = 1; r <= rows; ++r) {
+            const std::string_view text = std::string_view(names->block).substr(names->starts[r - 1], name(r, round).size());
+            grid.setBlockCell(2, r, names, names->block, text, decode);
+        }
         grid.setRowCount(rows + 1);
     };
-    rebuild(1000, 0);
-    const std::size_t held = heapInUse() - empty;
-    // The 16-byte cells of five columns and the name's UTF-16, and little else.
-    const std::size_t perRow = 5 * 16 + 2 * static_cast<std::size_t>(name(500, 0).size());
-    EXPECT_LE(held, 1000 * (perRow + 16));
-    for (int round = 1; round <= 5; ++round) {
-        rebuild(1000, round);
-        EXPECT_LE(heapInUse() - empty, held + heapCountSlack) << "round " << round;
-        EXPECT_EQ(grid.cell(2, 1), name(1, round));
-        EXPECT_EQ(grid.cell(2, 1000), name(1000, round));
-    }
 
-    // A small table after a large one gives most of the memory back; short Latin-1 names
-    // stay inside their cells.
-    rebuild(10, 9);
-    EXPECT_LT(heapInUse() - empty, held / 4);
-    EXPECT_EQ(grid.cell(2, 10), name(10, 9));
-    grid.setUniqueCell(2, 3, QStringLiteral("a.txt"));
+    std::weak_ptr<Names> former;
+    {
+        auto names = makeNames(1000, 0);
+        former = names;
+        const std::size_t before = heapInUse();
+        rebuild(names, 1000, 0);
+        // The 16-byte cells of five columns, some room to grow, and nothing per name (a copy
+        // would take 90 bytes and more).
+        EXPECT_LE(heapInUse() - before, 1000u * (5 * 16 + 16));
+        EXPECT_EQ(grid.cell(2, 1), QString::fromStdString(name(1, 0)));
+        EXPECT_EQ(grid.cell(2, 1000), QString::fromStdString(name(1000, 0)));
+    }
+    EXPECT_FALSE(former.expired()) << "the grid let go of a block its cells refer to";
+
+    auto next = makeNames(10, 1);
+    rebuild(next, 10, 1);
+    EXPECT_TRUE(former.expired()) << "a rebuild kept the former block";
+    EXPECT_EQ(grid.cell(2, 10), QString::fromStdString(name(10, 1)));
+
+    // A text that does not lie in the block is kept as any other text.
+    const std::string elsewhere = "ファイル.txt";
+    grid.setBlockCell(2, 3, next, next->block, elsewhere, decode);
     grid.setRowCount(11);
-    EXPECT_EQ(grid.cell(2, 3), "a.txt");
-    EXPECT_EQ(grid.cell(2, 4), name(4, 9));
+    EXPECT_EQ(grid.cell(2, 3), QString::fromUtf8("ファイル.txt"));
+    EXPECT_EQ(grid.cell(2, 4), QString::fromStdString(name(4, 1)));
+
+    // Once no cell refers to it, the block goes at the next setting of the row count.
+    std::weak_ptr<Names> last = next;
+    next.reset();
+    for (int r = 1; r <= 10; ++r) grid.setCell(2, r, QLatin1String("a.txt"));
+    EXPECT_FALSE(last.expired());
+    grid.setRowCount(11);
+    EXPECT_TRUE(last.expired());
 }
 
 // What a table row of the details kind costs, its texts included, at 10,000 rows.
