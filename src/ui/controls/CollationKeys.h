@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 class QLocale;
@@ -18,8 +20,10 @@ public:
     // False where the locale has no collation to be had: every key is then empty.
     bool ready() const { return collator_ != nullptr; }
 
-    // Appends the key of text to keys.
-    void append(const QString& text, std::string& keys) const;
+    // Appends the key of text to keys, or its first limit bytes; true when the whole key was
+    // appended. Keys cut at the same limit compare as the whole keys do, except where they are
+    // equal: the whole keys then tell.
+    bool append(const QString& text, std::string& keys, std::size_t limit = SIZE_MAX) const;
 
 private:
     void* collator_ = nullptr;  // ICU: the collator; Windows: the locale's name, a std::wstring

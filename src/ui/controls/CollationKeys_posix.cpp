@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <unicode/ucol.h>
+#include <unicode/uiter.h>
 
 // The settings Qt's collator gives ICU when it ignores case.
 CollationKeys::CollationKeys(const QLocale& locale) {
@@ -27,18 +28,25 @@ CollationKeys::~CollationKeys() {
     if (collator_) ucol_close(static_cast<UCollator*>(collator_));
 }
 
-void CollationKeys::append(const QString& text, std::string& keys) const {
-    if (!collator_) return;
+bool CollationKeys::append(const QString& text, std::string& keys, std::size_t limit) const {
+    if (!collator_) return true;
+    // The key is made part by part, so that a cut key costs only what is asked for. A part
+    // shorter than asked ends the key; a cut key is asked one byte past the limit to tell.
     auto* collator = static_cast<const UCollator*>(collator_);
-    const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
-    const auto length = static_cast<int32_t>(text.size());
-    const size_t at = keys.size();
-    constexpr int32_t Room = 64;
-    keys.resize(at + Room);
-    int32_t size = ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t*>(keys.data() + at), Room);
-    if (size > Room) {
-        keys.resize(at + size_t(size));
-        size = ucol_getSortKey(collator, chars, length, reinterpret_cast<uint8_t*>(keys.data() + at), size);
+    UCharIterator chars;
+    uiter_setString(&chars, reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+    uint32_t state[2] = {0, 0};
+    const bool whole = limit == SIZE_MAX;
+    const std::size_t asked = whole ? 64 : limit + 1;
+    for (;;) {
+        const std::size_t at = keys.size();
+        keys.resize(at + asked);
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t made = ucol_nextSortKeyPart(collator, &chars, state, reinterpret_cast<uint8_t*>(keys.data() + at),
+                                                  static_cast<int32_t>(asked), &status);
+        const std::size_t kept = U_FAILURE(status) || made < 0 ? 0 : static_cast<std::size_t>(made);
+        keys.resize(at + std::min(kept, whole ? asked : limit));
+        if (kept < asked) return true;
+        if (!whole) return false;
     }
-    keys.resize(at + size_t(std::max(size - 1, 0)));  // without the closing zero
 }

@@ -1,6 +1,7 @@
 #include "ui/controls/CollationKeys.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <string>
 #include <windows.h>
 
@@ -15,17 +16,19 @@ CollationKeys::~CollationKeys() {
     delete static_cast<std::wstring*>(collator_);
 }
 
-void CollationKeys::append(const QString& text, std::string& keys) const {
-    if (!collator_ || text.isEmpty()) return;
+bool CollationKeys::append(const QString& text, std::string& keys, std::size_t limit) const {
+    if (!collator_ || text.isEmpty()) return true;
     const std::wstring& name = *static_cast<const std::wstring*>(collator_);
     const auto* chars = reinterpret_cast<const wchar_t*>(text.utf16());
     const int length = static_cast<int>(text.size());
     constexpr DWORD Flags = LCMAP_SORTKEY | NORM_IGNORECASE;
     const int size = LCMapStringEx(name.c_str(), Flags, chars, length, nullptr, 0, nullptr, nullptr, 0);
-    if (size <= 0) return;
+    if (size <= 0) return true;
     const size_t at = keys.size();
     keys.resize(at + size_t(size));
     const int made = LCMapStringEx(name.c_str(), Flags, chars, length, reinterpret_cast<LPWSTR>(keys.data() + at), size,
                                    nullptr, nullptr, 0);
-    keys.resize(at + size_t(made > 0 ? made - 1 : 0));  // without the closing zero
+    const size_t length = made > 0 ? size_t(made) - 1 : 0;  // without the closing zero
+    keys.resize(at + std::min(length, limit));
+    return length <= limit;
 }

@@ -63,21 +63,57 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes)
     }
     // Every other locale: the locale's collation keys at the secondary strength (letter case
     // ignored, accents not), made with the settings Qt's collator gives them when it ignores
-    // case. Its own keys would cost two blocks of the heap per name, over 100 bytes, for a
-    // million names at once; here the keys are bytes laid end to end in one buffer, given
-    // back as a whole once the names are sorted.
-    std::string keys;
-    std::vector<size_t> ends;  // key i is keys[ends[i - 1], ends[i])
-    ends.reserve(bytes.size());
+    // case. A whole key runs to 100 bytes and more for a Japanese name; a million of them would
+    // outweigh the names. So the names are sorted by the first KeyPrefix bytes of their keys,
+    // laid end to end in one buffer, and only names whose cut keys are equal get their whole
+    // keys, a run at a time.
+    constexpr std::size_t KeyPrefix = 24;
     const CollationKeys collation(locale);  // without one every key is empty: names go by their bytes
-    keys.reserve(bytes.size() * 16);
+    std::string keys;
+    std::vector<std::uint32_t> ends;  // key i is keys[ends[i - 1], ends[i])
+    keys.reserve(bytes.size() * KeyPrefix);
+    ends.reserve(bytes.size());
+    bool anyCut = false;
     for (const std::string_view name : bytes) {
-        if (collation.ready()) collation.append(os::decodeName(name), keys);
-        ends.push_back(keys.size());
+        if (collation.ready() && !collation.append(os::decodeName(name), keys, KeyPrefix)) anyCut = true;
+        ends.push_back(static_cast<std::uint32_t>(keys.size()));
     }
-    sortByKey(order, bytes, [&](std::uint32_t i) {
-        const size_t begin = i == 0 ? 0 : ends[i - 1];
+    const auto prefixOf = [&](std::uint32_t i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
         return std::string_view(keys).substr(begin, ends[i] - begin);
-    });
+    };
+    sortByKey(order, bytes, prefixOf);
+    if (!anyCut) return order;
+
+    // Runs of equal cut keys, each sorted again by the whole keys.
+    std::string whole;
+    std::vector<std::size_t> wholeEnds;
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t last = first + 1;
+        const std::string_view prefix = prefixOf(order[first]);
+        while (last < order.size() && prefixOf(order[last]) == prefix) ++last;
+        if (last - first > 1 && prefix.size() == KeyPrefix) {
+            whole.clear();
+            wholeEnds.clear();
+            std::vector<std::uint32_t> run(order.begin() + static_cast<std::ptrdiff_t>(first),
+                                           order.begin() + static_cast<std::ptrdiff_t>(last));
+            std::vector<std::uint32_t> at(run.size());
+            std::iota(at.begin(), at.end(), 0u);
+            for (const std::uint32_t i : run) {
+                collation.append(os::decodeName(bytes[i]), whole);
+                wholeEnds.push_back(whole.size());
+            }
+            std::sort(at.begin(), at.end(), [&](std::uint32_t a, std::uint32_t b) {
+                const auto keyOf = [&](std::uint32_t k) {
+                    const std::size_t begin = k == 0 ? 0 : wholeEnds[k - 1];
+                    return std::string_view(whole).substr(begin, wholeEnds[k] - begin);
+                };
+                const int c = keyOf(a).compare(keyOf(b));
+                return c != 0 ? c < 0 : bytes[run[a]] < bytes[run[b]];
+            });
+            for (std::size_t k = 0; k < at.size(); ++k) order[first + k] = run[at[k]];
+        }
+        first = last;
+    }
     return order;
 }

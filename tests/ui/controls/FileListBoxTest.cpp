@@ -169,7 +169,12 @@ TEST(SortOrder, IsTheOrderOfQtsCollatorWithCaseIgnored) {
         "é.txt", "è.txt", "e.txt", "E.txt", "ê.txt", "e\xcc\x81.txt",  // accents, one decomposed
         "ファイル.txt", "ﾌｧｲﾙ.txt", "ふぁいる.TXT", "ﾌｧｲﾙ.TXT", "表.txt", "\x95\x5c.txt",  // the last Shift-JIS
         "Ｆ.txt", "ｆ.txt", "f.txt", "10.txt", "9.txt", "_x", "-y", "a b", "a-b", "a_b", "ab", "Ab",
-        "ß.txt", "ss.txt", "ж.txt", "Ж.TXT", "a\x01", "a", std::string(300, 'z'), std::string(300, 'Z')};
+        "ß.txt", "ss.txt", "ж.txt", "Ж.TXT", "a\x01", "a", std::string(300, 'z'), std::string(300, 'Z'),
+        // Long names alike for their first words, which differ only further on.
+        "議事録 第３四半期 最終版 確認用 めも B.txt", "議事録 第３四半期 最終版 確認用 めも a.txt",
+        "議事録 第３四半期 最終版 確認用 めも Ａ.txt", "議事録 第３四半期 最終版 確認用 メモ.txt",
+        "議事録 第３四半期 最終版 確認用 めも", "a long common beginning of names, then-b.txt",
+        "A LONG COMMON BEGINNING OF NAMES, THEN-A.TXT", "a long common beginning of names, then-a.txt"};
     const std::vector<std::string_view> bytes(names.begin(), names.end());
     QCollator collator{QLocale::system()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
