@@ -246,15 +246,20 @@ double sideBySide(const char* title, int rounds, const std::function<void()>& ba
     baseline();
     candidate();
     if (reset) reset();
+    // The sides take turns at going first (the candidate in the first round), so that neither
+    // always finds the caches as the other left them.
     std::vector<double> b, c;
     for (int i = 0; i < rounds; ++i) {
-        b.push_back(seconds(baseline));
+        if (i % 2 != 0) b.push_back(seconds(baseline));
         c.push_back(seconds(candidate));
         if (reset) reset();
+        if (i % 2 == 0) b.push_back(seconds(baseline));
     }
     const double ratio = median(c) / median(b);
-    std::printf("%s: baseline %.1f ms, ours %.1f ms, ratio %.2f\n", title, median(b) * 1e3,
-                median(c) * 1e3, ratio);
+    std::printf("%s, %d rounds: baseline %.1f ms (%.1f to %.1f), ours %.1f ms (%.1f to %.1f), ratio %.2f\n", title,
+                rounds, median(b) * 1e3, *std::min_element(b.begin(), b.end()) * 1e3,
+                *std::max_element(b.begin(), b.end()) * 1e3, median(c) * 1e3,
+                *std::min_element(c.begin(), c.end()) * 1e3, *std::max_element(c.begin(), c.end()) * 1e3, ratio);
     if (baseSeconds) *baseSeconds = median(b);
     if (oursSeconds) *oursSeconds = median(c);
     return ratio;

@@ -90,8 +90,8 @@ inline double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Runs baseline and candidate alternately, rounds times each (after one warm-up of each),
-// prints both medians and their ratio, and returns the ratio candidate / baseline. reset, when
+// Runs baseline and candidate rounds times each (after one warm-up of each), taking turns at
+// going first, prints both medians with their spread and their ratio, and returns the ratio candidate / baseline. reset, when
 // given, runs untimed after each candidate run; the medians go to baseSeconds and oursSeconds
 // when given.
 double sideBySide(const char* title, int rounds, const std::function<void()>& baseline,

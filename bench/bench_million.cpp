@@ -1,8 +1,9 @@
-// A folder of 1,000,000 files: the program launched in it until its window is first painted,
-// side by side with `ls -l` of the same folder (its output to /dev/null); the program's peak
-// memory over the launch and a second listing; and its resident size after that second
-// listing against the size after the first. The parent runs each as a child process in turn.
-//   bench_million [files] [rounds]     (defaults: 1,000,000 files, one round)
+// A folder of 1,000,000 files: the program launched in it until its window is first painted
+// and it ends, side by side with `ls -l` of the same folder (its output to /dev/null) until it
+// ends, the two taking turns at going first; then, in launches of their own, the program's
+// memory: its peak over a launch and a second listing, what it holds per listed entry, and
+// what it gives back in an empty folder against what it takes at start-up there.
+//   bench_million [files] [rounds]     (defaults: 1,000,000 files, 5 rounds)
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
@@ -30,31 +31,35 @@ double monotonicSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// What a launch of the program reports to the parent.
+// What a launch of the program for memory reports to the parent, in KiB resident.
 struct Report {
-    double paintedAt = 0;  // monotonic seconds at the first paint
-    long rssFirst = 0;     // KiB resident after the first listing (the window shown)
-    long rssAway = 0;      // after moving to an empty folder
-    long rssSecond = 0;    // after opening the big folder again
+    long first = 0;   // after the first listing (the window shown)
+    long away = 0;    // after moving to an empty folder
+    long second = 0;  // after opening the big folder again
 };
 
-// The program in the current folder (the big one); reports through fd and ends.
+// The program in the current folder, ended as soon as its window is first painted (tearing
+// down what it holds is not part of the measure). With a report descriptor, it first moves
+// to away and back and reports its resident size on the way; with away empty, only its size
+// at the first paint.
 int runOurs(int argc, char** argv, const std::string& away, int fd) {
     TApplication app(argc, argv);
     MainForm = new TMainForm;
-    Report report;
     bench::FirstPaint watcher(MainForm, [&] {
-        report.paintedAt = monotonicSeconds();
-        report.rssFirst = bench::statusKiB("VmRSS");
-        const std::string big = MainForm->DirectoryListBox1->FolderPath();
-        MainForm->DirectoryListBox1->openFolder(away);
-        QApplication::processEvents();
-        report.rssAway = bench::statusKiB("VmRSS");
-        MainForm->DirectoryListBox1->openFolder(big);
-        QApplication::processEvents();
-        report.rssSecond = bench::statusKiB("VmRSS");
+        if (fd < 0) std::_Exit(0);
+        Report report;
+        report.first = bench::statusKiB("VmRSS");
+        if (!away.empty()) {
+            const std::string big = MainForm->DirectoryListBox1->FolderPath();
+            MainForm->DirectoryListBox1->openFolder(away);
+            QApplication::processEvents();
+            report.away = bench::statusKiB("VmRSS");
+            MainForm->DirectoryListBox1->openFolder(big);
+            QApplication::processEvents();
+            report.second = bench::statusKiB("VmRSS");
+        }
         if (write(fd, &report, sizeof report) != static_cast<ssize_t>(sizeof report)) std::_Exit(4);
-        std::_Exit(0);  // tearing a million rows down is not part of the measure
+        std::_Exit(0);
     });
     MainForm->show();
     return app.exec();
@@ -66,8 +71,8 @@ struct Run {
     Report report;
 };
 
-// Runs argv as a child in folder with its output to /dev/null; seconds until it ends or,
-// when it reports through a pipe, until the moment it reports.
+// Runs argv as a child in folder with its output to /dev/null; seconds until it ends. One that
+// reports gets a pipe's descriptor as its last argument.
 Run child(const std::vector<std::string>& args, const std::string& folder, bool reports) {
     int fds[2] = {-1, -1};
     if (reports && pipe(fds) != 0) std::exit(1);
@@ -95,7 +100,7 @@ Run child(const std::vector<std::string>& args, const std::string& folder, bool 
     int status = 0;
     rusage usage {};
     wait4(pid, &status, 0, &usage);
-    run.seconds = (reports ? run.report.paintedAt : monotonicSeconds()) - t0;
+    run.seconds = monotonicSeconds() - t0;
     run.maxRssKiB = usage.ru_maxrss;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", args[0].c_str());
     return run;
@@ -105,12 +110,13 @@ Run child(const std::vector<std::string>& args, const std::string& folder, bool 
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
-    if (argc == 5 && std::strcmp(argv[1], "--ours") == 0) return runOurs(argc, argv, argv[2], std::atoi(argv[4]));
+    if (argc == 4 && std::strcmp(argv[1], "--ours") == 0) return runOurs(argc, argv, argv[2], std::atoi(argv[3]));
+    if (argc == 2 && std::strcmp(argv[1], "--ours") == 0) return runOurs(argc, argv, {}, -1);
 
     char self[4096] = {};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return 1;
     const int count = bench::fileCount(argc, argv, 1000000);
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 1;  // each pair takes minutes at a million
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     bench::Folder big;
     bench::Folder away;
     std::printf("making %d files in %s\n", count, big.path().c_str());
@@ -118,31 +124,54 @@ int main(int argc, char** argv) {
     big.fill(count, bench::kinds(20));
 
     const std::vector<std::string> ls = {"ls", "-l", big.path()};
-    const std::vector<std::string> ours = {self, "--ours", away.path(), "--report"};
-    // Making the files has just brought the folder into the caches, for both alike.
-    std::vector<double> lsSeconds, oursSeconds, secondToFirst;
-    long peak = 0;
+    const std::vector<std::string> ours = {self, "--ours"};
+    // A launch of each first, untimed, so that neither meets the folder fresh from its making.
+    child(ls, big.path(), false);
+    child(ours, big.path(), false);
+    std::vector<double> lsSeconds, oursSeconds;
     for (int round = 0; round < rounds; ++round) {
-        const Run l = child(ls, big.path(), false);
-        const Run o = child(ours, big.path(), true);
-        lsSeconds.push_back(l.seconds);
-        oursSeconds.push_back(o.seconds);
-        peak = std::max(peak, o.maxRssKiB);
-        secondToFirst.push_back(double(o.report.rssSecond) / double(o.report.rssFirst));
-        std::printf("round %d: ls -l %.2f s; ours %.2f s to the window, peak %.1f MiB, resident %.1f MiB after the "
-                    "listing, %.1f MiB in an empty folder, %.1f MiB after a second listing\n",
-                    round + 1, l.seconds, o.seconds, o.maxRssKiB / 1024.0, o.report.rssFirst / 1024.0,
-                    o.report.rssAway / 1024.0, o.report.rssSecond / 1024.0);
+        // The program goes first in odd rounds, ls in even ones.
+        if (round % 2 == 0) oursSeconds.push_back(child(ours, big.path(), false).seconds);
+        lsSeconds.push_back(child(ls, big.path(), false).seconds);
+        if (round % 2 != 0) oursSeconds.push_back(child(ours, big.path(), false).seconds);
+        std::printf("round %d: ls -l %.2f s, ours %.2f s\n", round + 1, lsSeconds.back(), oursSeconds.back());
         std::fflush(stdout);
     }
+    const auto spread = [](const std::vector<double>& v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f to %.2f s", *std::min_element(v.begin(), v.end()),
+                      *std::max_element(v.begin(), v.end()));
+        return std::string(text);
+    };
+    std::printf("%d rounds: ls -l median %.2f s (%s), ours %.2f s (%s)\n", rounds, bench::median(lsSeconds),
+                spread(lsSeconds).c_str(), bench::median(oursSeconds), spread(oursSeconds).c_str());
+
+    // Memory: a launch in the empty folder, then one in the big folder that goes to the empty
+    // one and back.
+    const Run start = child({self, "--ours", ""}, away.path(), true);
+    const Run memory = child({self, "--ours", away.path()}, big.path(), true);
+    const Report& r = memory.report;
+    const double kib = 1024.0;
+    std::printf("resident at start-up in an empty folder %.1f MiB; in the big folder %.1f MiB after the listing, "
+                "%.1f MiB after moving to an empty folder, %.1f MiB after a second listing; peak %.1f MiB\n",
+                start.report.first / kib, r.first / kib, r.away / kib, r.second / kib, memory.maxRssKiB / kib);
+
     const double ratio = bench::median(oursSeconds) / bench::median(lsSeconds);
-    const double resident = bench::median(secondToFirst);
     const std::string files = std::to_string(count) + " files";
-    bench::result("launch to the window in a folder of " + files, "<= 0.8 x ls -l",
-                  bench::ms(bench::median(lsSeconds)), bench::ms(bench::median(oursSeconds)), ratio, ratio <= 0.8);
-    bench::result("peak memory, launch and a second listing of " + files, "<= 300 MiB", "-", bench::mib(double(peak)),
-                  double(peak) / (300.0 * 1024), peak <= 300 * 1024);
-    bench::result("resident after a second listing of " + files, "<= 1.2 x after the first", "-", "-", resident,
-                  resident <= 1.2);
+    bench::result("launch to the window in a folder of " + files, "<= 0.6 x ls -l",
+                  bench::ms(bench::median(lsSeconds)), bench::ms(bench::median(oursSeconds)), ratio, ratio <= 0.6);
+    bench::result("peak memory, launch and a second listing of " + files, "<= 300 MiB", "-",
+                  bench::mib(double(memory.maxRssKiB)), double(memory.maxRssKiB) / (300.0 * kib),
+                  memory.maxRssKiB <= 300 * 1024);
+    const double perEntry = double(r.first - start.report.first) * 1024.0 / count;
+    bench::result("memory per listed entry (both lists and the table), " + files, "<= 250 bytes", "-",
+                  std::to_string(static_cast<long>(perEntry)) + " bytes", perEntry / 250, perEntry <= 250);
+    const double allowed = 1.2 * double(start.report.first) + 10 * kib;
+    bench::result("resident in an empty folder after leaving " + files, "<= 1.2 x start-up + 10 MiB",
+                  bench::mib(double(start.report.first)), bench::mib(double(r.away)), double(r.away) / allowed,
+                  double(r.away) <= allowed);
+    const double again = double(r.second) / double(r.first);
+    bench::result("resident after a second listing of " + files, "<= 1.2 x after the first", "-", "-", again,
+                  again <= 1.2);
     return 0;
 }

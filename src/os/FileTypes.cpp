@@ -183,43 +183,51 @@ void FileTypes::loadGlobs() {
     globsKnown_ = anyRead;
 }
 
-// Whether a glob other than a plain "*.ext" may match the name. ASCII names, nearly all of
-// them, are tested without a lower-case copy: a glob is matched only when the name's first
-// and last characters and its longest plain run allow it.
+// Whether a glob other than a plain "*.ext" may match the name. A glob is matched only when
+// the name's first and last characters and its longest plain run allow it; ASCII names, the
+// most of them, are tested without a lower-case copy. Of a name's other characters the tests
+// know nothing, so they rule nothing out by them.
 bool FileTypes::otherGlobMayMatch(QStringView name) const {
+    if (name.isEmpty()) return false;
     const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 128; });
+    QString lowerCopy;
     if (!ascii) {
-        const QString lower = name.toString().toLower();
-        if (literalGlobs_.contains(lower)) return true;
-        const qsizetype dot = lower.lastIndexOf(u'.');
+        lowerCopy = name.toString().toLower();
+        name = lowerCopy;
+        if (literalGlobs_.contains(lowerCopy)) return true;
+        const qsizetype dot = lowerCopy.lastIndexOf(u'.');
         if (dot >= 0) {
-            const auto it = multiGlobs_.constFind(lower.mid(dot + 1));
+            const auto it = multiGlobs_.constFind(lowerCopy.mid(dot + 1));
             if (it != multiGlobs_.constEnd())
                 for (const QString& tail : *it)
-                    if (lower.endsWith(tail)) return true;
+                    if (lowerCopy.endsWith(tail)) return true;
         }
-        for (const OtherGlob& other : otherGlobs_)
-            if (globMatches(other.glob, lower)) return true;
-        return false;
-    }
-    if (name.isEmpty()) return false;
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(name.size()), literalLengths_.size() - 1);
-    if (literalLengths_.test(length)) {
-        for (const QString& literal : literalGlobs_)
-            if (literal.size() == name.size() && name.compare(literal, Qt::CaseInsensitive) == 0) return true;
+    } else {
+        const std::size_t length =
+            std::min<std::size_t>(static_cast<std::size_t>(name.size()), literalLengths_.size() - 1);
+        if (literalLengths_.test(length)) {
+            for (const QString& literal : literalGlobs_)
+                if (literal.size() == name.size() && name.compare(literal, Qt::CaseInsensitive) == 0) return true;
+        }
     }
     const auto lowered = [](QChar c) {
         const char16_t u = c.unicode();
         return static_cast<std::size_t>(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
     };
+    // Whether an element's set of ASCII characters rules c out.
+    const auto ruledOut = [&](const std::bitset<128>& set, QChar c) {
+        const std::size_t u = lowered(c);
+        return u < 128 && !set.test(u);
+    };
     std::bitset<128> chars;
-    for (QChar c : name) chars.set(lowered(c));
+    for (QChar c : name)
+        if (const std::size_t u = lowered(c); u < 128) chars.set(u);
     for (const OtherGlob& other : otherGlobs_) {
-        if (!other.anyFirst && !other.first.test(lowered(name.front()))) continue;
-        if (!other.anyLast && !other.last.test(lowered(name.back()))) continue;
+        if (!other.anyFirst && ruledOut(other.first, name.front())) continue;
+        if (!other.anyLast && ruledOut(other.last, name.back())) continue;
         if ((other.runChars & ~chars).any()) continue;
         if (!other.run.isEmpty() && !name.contains(other.run, Qt::CaseInsensitive)) continue;
-        if (globMatches(other.glob, name.toString().toLower())) return true;
+        if (globMatches(other.glob, ascii ? name.toString().toLower() : lowerCopy)) return true;
     }
     return false;
 }

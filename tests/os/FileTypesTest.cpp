@@ -86,6 +86,10 @@ TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
         u"ReadMe.txt"_qs, u"SConscript.py"_qs,  u"Makefile.in"_qs, u"x.in"_qs,      u"foo.c,v"_qs,
         u"bar.c%"_qs,     u"999.VDR"_qs,        u"x.ANIM2"_qs,     u"lib.So.3"_qs,  u"x.3"_qs,
         u"Ｒeadme.txt"_qs, u"ｍakefile"_qs,     u"archive.TAR.GZ"_qs, u"x.GZ"_qs,   u"core.txt"_qs,
+        // Names not in ASCII that globs other than "*.ext" match, and their near misses.
+        u"議事録.txt~"_qs, u"議事録.txt"_qs,    u"データ.anim5"_qs, u"データ.anim"_qs, u"説明.c,v"_qs,
+        u"説明.c"_qs,     u"写真.TAR.GZ"_qs,    u"ﾒﾓ.3"_qs,        u"Ä.vdr"_qs,     u"ÄÖ.JSON"_qs,
+        u"README 日本語.txt"_qs, u"readme_説明.md"_qs, u"Makefile.日本"_qs, u"x.日本"_qs,
     };
     for (int pass = 0; pass < 2; ++pass) {
         for (const QString& name : names) {
