@@ -18,7 +18,8 @@
 #include "ui/controls/SharedReading.h"
 #include "ui/controls/StringGrid.h"
 
-std::vector<IconBitmap> IconBitmaps(1001);
+constexpr std::size_t InitialIconSlots = 1001;
+std::vector<IconBitmap> IconBitmaps(InitialIconSlots);
 int IconCount = 0;
 
 namespace {
@@ -84,6 +85,13 @@ void TMainForm::SetDataToGrid() {
         ++r;
     }
     grid->setRowCount(r);
+    // The first 1001 slots keep their bitmaps past a shorter table; slots added beyond them
+    // for a large folder go when the table no longer reaches them.
+    const std::size_t kept = std::max<std::size_t>(static_cast<std::size_t>(r), InitialIconSlots);
+    if (IconBitmaps.size() > kept) {
+        IconBitmaps.resize(kept);
+        if (IconBitmaps.capacity() > 2 * kept) IconBitmaps.shrink_to_fit();
+    }
 }
 
 void TMainForm::SetIcon(const QString& fileName, int col, int row) {

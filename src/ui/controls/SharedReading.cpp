@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "os/Memory.h"
+
 namespace {
 
 int depth = 0;
@@ -14,7 +16,10 @@ SharedReading::SharedReading() {
 }
 
 SharedReading::~SharedReading() {
-    if (--depth == 0) current.reset();
+    if (--depth != 0) return;
+    current.reset();
+    // The action may have left a large folder: what its readings and sorting took goes back.
+    os::returnFreeMemory();
 }
 
 bool SharedReading::active() {

@@ -391,6 +391,27 @@ TEST_F(DetailsTable, RebuildingTheSameFolderHoldsNoMore) {
     EXPECT_EQ(IconCount, 18);
 }
 
+// Past the first 1001 slots, slots are added for a large folder and go with it: a folder of
+// 1,100 files, then one of 5, leaves 1001 slots, the later ones of the first 1001 holding the
+// large folder's bitmap as before.
+TEST_F(DetailsTable, SlotsAddedForALargeFolderGoWhenTheTableShrinks) {
+    TempDir large, small;
+    for (int i = 0; i < 1100; ++i) large.touch("p" + std::to_string(i) + ".png");
+    for (int i = 0; i < 5; ++i) small.touch("t" + std::to_string(i) + ".txt");
+    enter(large);
+    form->SetDataToGrid();
+    ASSERT_EQ(grid().rowCount(), 1101);
+    ASSERT_GE(IconBitmaps.size(), 1101u);
+    const IconBitmap png = IconBitmaps[1100];
+    ASSERT_NE(png, nullptr);
+
+    enter(small);
+    form->SetDataToGrid();
+    EXPECT_EQ(IconBitmaps.size(), 1001u);
+    EXPECT_EQ(IconBitmaps[1000], png);
+    EXPECT_EQ(png.use_count(), 995 + 1);  // slots 6 to 1000 and this test
+}
+
 TEST_F(DetailsTable, ClosingReleasesEveryBitmapOnce) {
     dir.touch("a.txt");
     dir.touch("b.png");
