@@ -183,11 +183,9 @@ void TFileListBox::list() {
         if (!os::searchFolder(".", os::SearchDepth::Kinds, *own)) found = std::move(own);
     }
     const NameMask mask(mask_);
-    std::vector<std::string_view> names;
     std::vector<std::uint32_t> picked;  // index into found
     std::vector<std::uint32_t> copies;
     const size_t size = found ? found->size() : 0;
-    names.reserve(size);
     picked.reserve(size);
     copies.reserve(size);
     for (std::uint32_t f = 0; f < size; ++f) {
@@ -196,13 +194,12 @@ void TFileListBox::list() {
         QString text;  // decoded by the mask where it needs the text; the sort decodes on its own
         const std::uint32_t matches = mask.count(entry.name, text);
         if (matches == 0) continue;
-        names.push_back(entry.name);
         picked.push_back(f);
         copies.push_back(matches);
     }
 
-    const std::vector<std::uint32_t> order = nameOrder(names);
-    names = {};
+    const std::vector<std::uint32_t> order =
+        nameOrder(picked.size(), [&](std::uint32_t i) { return found->name(picked[i]); });
     size_t total = 0;
     for (std::uint32_t n : copies) total += n;
     std::vector<std::uint32_t> rows;

@@ -30,17 +30,21 @@ std::string foldedKey(const QString& text, std::string_view bytes) {
 
 // Sorts order by keyOf(i), a key with compare(); names of equal keys by their bytes.
 template <typename KeyOf>
-void sortByKey(std::vector<std::uint32_t>& order, const std::vector<std::string_view>& bytes, KeyOf keyOf) {
+void sortByKey(std::vector<std::uint32_t>& order, const NameOf& bytes, KeyOf keyOf) {
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const int c = keyOf(a).compare(keyOf(b));
-        return c != 0 ? c < 0 : bytes[a] < bytes[b];
+        return c != 0 ? c < 0 : bytes(a) < bytes(b);
     });
 }
 
 } // namespace
 
-std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes) {
-    std::vector<std::uint32_t> order(bytes.size());
+std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& names) {
+    return nameOrder(names.size(), [&names](std::uint32_t i) { return names[i]; });
+}
+
+std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
+    std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
     const QLocale locale = QLocale::system();
     if (locale.language() == QLocale::C) {
@@ -49,15 +53,16 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes)
         // without capitals or other than ASCII characters is its own key; the others' keys
         // are kept aside, so a large folder of such names needs no key per name.
         constexpr std::uint32_t None = UINT32_MAX;
-        std::vector<std::uint32_t> keyOf(bytes.size(), None);
+        std::vector<std::uint32_t> keyOf(count, None);
         std::vector<std::string> folded;
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            if (!needsFolding(bytes[i])) continue;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const std::string_view name = bytes(i);
+            if (!needsFolding(name)) continue;
             keyOf[i] = static_cast<std::uint32_t>(folded.size());
-            folded.push_back(foldedKey(os::decodeName(bytes[i]), bytes[i]));
+            folded.push_back(foldedKey(os::decodeName(name), name));
         }
         sortByKey(order, bytes, [&](std::uint32_t i) -> std::string_view {
-            return keyOf[i] == None ? bytes[i] : std::string_view(folded[keyOf[i]]);
+            return keyOf[i] == None ? bytes(i) : std::string_view(folded[keyOf[i]]);
         });
         return order;
     }
@@ -71,11 +76,11 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes)
     const CollationKeys collation(locale);  // without one every key is empty: names go by their bytes
     std::string keys;
     std::vector<std::uint32_t> ends;  // key i is keys[ends[i - 1], ends[i])
-    keys.reserve(bytes.size() * KeyPrefix);
-    ends.reserve(bytes.size());
+    keys.reserve(count * KeyPrefix);
+    ends.reserve(count);
     bool anyCut = false;
-    for (const std::string_view name : bytes) {
-        if (collation.ready() && !collation.append(os::decodeName(name), keys, KeyPrefix)) anyCut = true;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (collation.ready() && !collation.append(os::decodeName(bytes(i)), keys, KeyPrefix)) anyCut = true;
         ends.push_back(static_cast<std::uint32_t>(keys.size()));
     }
     const auto prefixOf = [&](std::uint32_t i) {
@@ -100,7 +105,7 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes)
             std::vector<std::uint32_t> at(run.size());
             std::iota(at.begin(), at.end(), 0u);
             for (const std::uint32_t i : run) {
-                collation.append(os::decodeName(bytes[i]), whole);
+                collation.append(os::decodeName(bytes(i)), whole);
                 wholeEnds.push_back(whole.size());
             }
             std::sort(at.begin(), at.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -109,7 +114,7 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& bytes)
                     return std::string_view(whole).substr(begin, wholeEnds[k] - begin);
                 };
                 const int c = keyOf(a).compare(keyOf(b));
-                return c != 0 ? c < 0 : bytes[run[a]] < bytes[run[b]];
+                return c != 0 ? c < 0 : bytes(run[a]) < bytes(run[b]);
             });
             for (std::size_t k = 0; k < at.size(); ++k) order[first + k] = run[at[k]];
         }

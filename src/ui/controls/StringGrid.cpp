@@ -1,7 +1,8 @@
 // The grid is never shown, yet it holds a row for each file of the folder, and folders run to
-// 100,000 files and more: so a cell is 16 bytes, the short Latin-1 texts of a row (number,
-// size, date, time, most names) stay in their cells, and any other text is held once however
-// many cells show it (a type name), which keeps a row within 300 bytes.
+// 100,000 files and more: so a cell is 12 bytes, the short Latin-1 texts of a row (number,
+// size, date, time) stay in their cells, a file's name is a reference into the folder's
+// reading, and any other text is held once however many cells show it (a type name): a row of
+// the details table takes some 90 bytes beside its name.
 #include "ui/controls/StringGrid.h"
 
 #include <QAbstractTableModel>
@@ -240,18 +241,18 @@ void TStringGrid::setBlockCell(int col, int row, const std::shared_ptr<const voi
     else
         for (std::size_t i = 0; i < blocks_.size(); ++i)
             if (blocks_[i].owner == owner && blocks_[i].bytes.data() == block.data()) index = i;
-    if (!within || text.size() > UINT16_MAX || index >= UINT16_MAX) {
+    if (!within || text.size() > UINT16_MAX || index >= UINT8_MAX) {
         setCell(col, row, decode(text));  // not what blocks are for: kept as any other text
         return;
     }
     Text* at = textAt(col, row);
     if (at == nullptr) return;
     if (index == blocks_.size()) blocks_.push_back({owner, block, decode});
-    const BlockSpan span {static_cast<std::uint16_t>(index), static_cast<std::uint16_t>(text.size()), start};
+    const BlockSpan span {static_cast<std::uint8_t>(index), static_cast<std::uint16_t>(text.size()), start};
     at->length = Text::InBlock;
     std::memcpy(at->chars, &span.block, sizeof span.block);
-    std::memcpy(at->chars + 2, &span.length, sizeof span.length);
-    std::memcpy(at->chars + 4, &span.start, sizeof span.start);
+    std::memcpy(at->chars + 1, &span.length, sizeof span.length);
+    std::memcpy(at->chars + 3, &span.start, sizeof span.start);
     if (row < rowCount_ && isVisible()) model_->changed(col, row);
 }
 
@@ -314,27 +315,27 @@ std::uint32_t TStringGrid::sharedIndex(const Text& text) {
 TStringGrid::BlockSpan TStringGrid::blockSpan(const Text& text) {
     BlockSpan span {};
     std::memcpy(&span.block, text.chars, sizeof span.block);
-    std::memcpy(&span.length, text.chars + 2, sizeof span.length);
-    std::memcpy(&span.start, text.chars + 4, sizeof span.start);
+    std::memcpy(&span.length, text.chars + 1, sizeof span.length);
+    std::memcpy(&span.start, text.chars + 3, sizeof span.start);
     return span;
 }
 
 // The blocks no cell refers to any more, let go; the others keep their order.
 void TStringGrid::dropUnheldBlocks() {
     if (blocks_.empty()) return;
-    std::vector<std::uint16_t> moved(blocks_.size(), UINT16_MAX);
+    std::vector<std::uint8_t> moved(blocks_.size(), UINT8_MAX);
     for (const Text& text : texts_)
         if (text.length == Text::InBlock) moved[blockSpan(text).block] = 0;
-    std::uint16_t kept = 0;
-    for (std::uint16_t& to : moved)
+    std::uint8_t kept = 0;
+    for (std::uint8_t& to : moved)
         if (to == 0) to = kept++;
     if (kept == blocks_.size()) return;
     std::vector<Block> keep;
     keep.reserve(kept);
     for (std::size_t i = 0; i < blocks_.size(); ++i)
-        if (moved[i] != UINT16_MAX) keep.push_back(std::move(blocks_[i]));
+        if (moved[i] != UINT8_MAX) keep.push_back(std::move(blocks_[i]));
     for (Text& text : texts_)
-        if (text.length == Text::InBlock) std::memcpy(text.chars, &moved[blockSpan(text).block], sizeof(std::uint16_t));
+        if (text.length == Text::InBlock) std::memcpy(text.chars, &moved[blockSpan(text).block], sizeof(std::uint8_t));
     blocks_ = std::move(keep);
 }
 

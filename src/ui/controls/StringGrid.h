@@ -83,23 +83,24 @@ private:
     class Model;
     class CellPainter;
 
-    // A cell's text in 16 bytes: up to 15 Latin-1 characters in the cell, the index of a
-    // text in shared_, or a text in one of blocks_: the block's index, where the text starts in
-    // it and its length.
+    // A cell's text in 12 bytes: up to 11 Latin-1 characters in the cell, the index of a
+    // text in shared_, or a text in one of blocks_: the block's index, its length and where it
+    // starts in the block.
     struct Text {
         static constexpr std::uint8_t Shared = 0xFF;
         static constexpr std::uint8_t InBlock = 0xFE;
-        static constexpr std::size_t InlineMax = 15;
+        static constexpr std::size_t InlineMax = 11;
         std::uint8_t length = 0;
         char chars[InlineMax] = {};
     };
+    static_assert(sizeof(Text) == 12);
 
     bool setShortLatin1(int col, int row, QStringView text);
     Text* textAt(int col, int row);
     const Text* textAt(int col, int row) const;
     static std::uint32_t sharedIndex(const Text& text);
     struct BlockSpan {
-        std::uint16_t block;
+        std::uint8_t block;
         std::uint16_t length;
         std::uint64_t start;
     };

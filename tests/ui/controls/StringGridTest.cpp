@@ -189,9 +189,9 @@ TEST(StringGrid, BlockTextsAreReferredToAndTheBlockKeptWhileACellShowsIt) {
         former = names;
         const std::size_t before = heapInUse();
         rebuild(names, 1000, 0);
-        // The 16-byte cells of five columns, some room to grow, and nothing per name (a copy
+        // The 12-byte cells of five columns, some room to grow, and nothing per name (a copy
         // would take 90 bytes and more).
-        EXPECT_LE(heapInUse() - before, 1000u * (5 * 16 + 16));
+        EXPECT_LE(heapInUse() - before, 1000u * (5 * 12 + 16));
         EXPECT_EQ(grid.cell(2, 1), QString::fromStdString(name(1, 0)));
         EXPECT_EQ(grid.cell(2, 1000), QString::fromStdString(name(1000, 0)));
     }
@@ -218,19 +218,31 @@ TEST(StringGrid, BlockTextsAreReferredToAndTheBlockKeptWhileACellShowsIt) {
     EXPECT_TRUE(last.expired());
 }
 
-// What a table row of the details kind costs, its texts included, at 10,000 rows.
+// What a table row of the details kind costs, its texts included, at 10,000 rows: its cells
+// and a picture index, the name staying in the block it was read into.
 TEST(StringGrid, ADetailsRowTakesFewBytes) {
     TStringGrid grid;
     grid.setColCount(7);
     const QString typeName = QStringLiteral("プレーンテキスト文書");
     auto picture = std::make_shared<const QPixmap>(32, 32);
     const int rows = 10000;
+    auto names = std::make_shared<std::string>();
+    std::vector<std::size_t> starts;
+    for (int r = 1; r <= rows; ++r) {
+        starts.push_back(names->size());
+        *names += "報告書 " + std::to_string(r) + ".txt";
+    }
+    starts.push_back(names->size());
+    const auto decode = [](std::string_view bytes) {
+        return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    };
     const std::size_t before = heapInUse();
     for (int r = 1; r <= rows; ++r) {
         grid.setCell(0, r, QLatin1String("123"));
         grid.setCell(1, r, QLatin1String(" "));
         grid.setPicture(1, r, picture);
-        grid.setCell(2, r, QStringLiteral("file %1.txt").arg(r));
+        const std::string_view name = std::string_view(*names).substr(starts[r - 1], starts[r] - starts[r - 1]);
+        grid.setBlockCell(2, r, names, *names, name, decode);
         grid.setCell(3, r, QLatin1String("  123456"));
         grid.setCell(4, r, typeName);
         grid.setCell(5, r, QLatin1String("2001/02/03"));
@@ -239,7 +251,10 @@ TEST(StringGrid, ADetailsRowTakesFewBytes) {
     grid.setRowCount(rows + 1);
     const double perRow = double(heapInUse() - before) / rows;
     RecordProperty("bytes_per_row", QString::number(perRow, 'f', 1).toStdString());
-    EXPECT_LE(perRow, 300.0);
+    EXPECT_LE(perRow, 7 * 12 + 4 + 16.0);  // and some room to grow
+    EXPECT_EQ(grid.cell(2, rows), QString::fromUtf8("報告書 10000.txt"));
+    EXPECT_EQ(grid.cell(5, rows), "2001/02/03");
+    EXPECT_EQ(grid.cell(3, 1), "  123456");
 }
 
 // A text or a picture that many cells are given (a type name, an icon) is held once: a row
@@ -266,7 +281,7 @@ TEST(StringGrid, ATextAndAPictureOfManyCellsAreHeldOnce) {
     }
     grid.setRowCount(rows + 1);
     const double perRow = double(heapInUse() - before) / rows;
-    EXPECT_LE(perRow, 7 * 16 + 4 + 8.0 + double(viewBytes) / rows);
+    EXPECT_LE(perRow, 7 * 12 + 4 + 8.0 + double(viewBytes) / rows);
     EXPECT_EQ(grid.cell(4, 1), typeName);
     EXPECT_EQ(grid.cell(4, rows), other);
 
