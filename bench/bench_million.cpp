@@ -36,6 +36,9 @@ struct Report {
     long first = 0;   // after the first listing (the window shown)
     long away = 0;    // after moving to an empty folder
     long second = 0;  // after opening the big folder again
+    // Of first and away, the pages of files mapped in (libraries, the type and icon data).
+    long firstFiles = 0;
+    long awayFiles = 0;
 };
 
 // The program in the current folder, ended as soon as its window is first painted (tearing
@@ -49,11 +52,13 @@ int runOurs(int argc, char** argv, const std::string& away, int fd) {
         if (fd < 0) std::_Exit(0);
         Report report;
         report.first = bench::statusKiB("VmRSS");
+        report.firstFiles = bench::statusKiB("RssFile");
         if (!away.empty()) {
             const std::string big = MainForm->DirectoryListBox1->FolderPath();
             MainForm->DirectoryListBox1->openFolder(away);
             QApplication::processEvents();
             report.away = bench::statusKiB("VmRSS");
+            report.awayFiles = bench::statusKiB("RssFile");
             MainForm->DirectoryListBox1->openFolder(big);
             QApplication::processEvents();
             report.second = bench::statusKiB("VmRSS");
@@ -152,9 +157,11 @@ int main(int argc, char** argv) {
     const Run memory = child({self, "--ours", away.path()}, big.path(), true);
     const Report& r = memory.report;
     const double kib = 1024.0;
-    std::printf("resident at start-up in an empty folder %.1f MiB; in the big folder %.1f MiB after the listing, "
-                "%.1f MiB after moving to an empty folder, %.1f MiB after a second listing; peak %.1f MiB\n",
-                start.report.first / kib, r.first / kib, r.away / kib, r.second / kib, memory.maxRssKiB / kib);
+    std::printf("resident at start-up in an empty folder %.1f MiB (%.1f of files); in the big folder %.1f MiB after the "
+                "listing, %.1f MiB (%.1f of files) after moving to an empty folder, %.1f MiB after a second listing; "
+                "peak %.1f MiB\n",
+                start.report.first / kib, start.report.firstFiles / kib, r.first / kib, r.away / kib,
+                r.awayFiles / kib, r.second / kib, memory.maxRssKiB / kib);
 
     const double ratio = bench::median(oursSeconds) / bench::median(lsSeconds);
     const std::string files = std::to_string(count) + " files";

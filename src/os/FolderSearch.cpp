@@ -11,8 +11,8 @@ void FolderEntries::add(std::string_view name, unsigned attrs, std::int64_t size
     record.attrs = attrs & 0xFF;
     record.size = size;
     record.mtime = mtime;
-    names_.append(name.substr(0, record.nameLength));
-    records_.push_back(record);
+    names_.append(name.data(), record.nameLength);
+    records_.append(&record, 1);
 }
 
 void FolderEntries::settle(std::size_t i, unsigned attrs, std::int64_t size, std::int64_t mtime) {
@@ -23,7 +23,10 @@ void FolderEntries::settle(std::size_t i, unsigned attrs, std::int64_t size, std
 }
 
 void FolderEntries::dropUnsettled() {
-    std::erase_if(records_, [](const Record& r) { return r.attrs == Unsettled; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].attrs != Unsettled) records_[kept++] = records_[i];
+    records_.truncate(kept);
 }
 
 void FolderEntries::reserve(std::size_t entries, std::size_t nameBytes) {
@@ -31,9 +34,14 @@ void FolderEntries::reserve(std::size_t entries, std::size_t nameBytes) {
     names_.reserve(nameBytes);
 }
 
+void FolderEntries::fit() {
+    records_.fit();
+    names_.fit();
+}
+
 void FolderEntries::clear() {
-    records_.clear();
-    names_.clear();
+    records_.truncate(0);
+    names_.truncate(0);
 }
 
 } // namespace os

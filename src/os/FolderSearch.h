@@ -1,10 +1,16 @@
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <iterator>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/SysError.h"
@@ -29,23 +35,82 @@ struct DirEntry {
     std::int64_t mtime = 0;  // last change, seconds since the epoch; likewise
 };
 
+// Items of a trivially copyable type in one block of the heap, grown and cut down with
+// realloc, which moves a large block's pages rather than copying them where the allocator can
+// (glibc): a reading of a million entries is never held twice while it grows or is cut to size.
+template <typename T>
+class ReallocBlock {
+public:
+    ReallocBlock() = default;
+    ReallocBlock(ReallocBlock&& other) noexcept { swap(other); }
+    ReallocBlock& operator=(ReallocBlock&& other) noexcept {
+        ReallocBlock gone(std::move(other));
+        swap(gone);
+        return *this;
+    }
+    ~ReallocBlock() { std::free(items_); }
+
+    std::size_t size() const { return size_; }
+    const T* data() const { return items_; }
+    T* data() { return items_; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    T& operator[](std::size_t i) { return items_[i]; }
+
+    void append(const T* items, std::size_t count) {
+        if (size_ + count > capacity_) resize(std::max(size_ + count, capacity_ + capacity_ / 2 + 64));
+        if (count > 0) std::memcpy(items_ + size_, items, count * sizeof(T));
+        size_ += count;
+    }
+    void reserve(std::size_t count) {
+        if (count > capacity_) resize(count);
+    }
+    void truncate(std::size_t count) { size_ = std::min(size_, count); }
+    // Gives back the room past the items.
+    void fit() {
+        if (capacity_ > size_) resize(size_);
+    }
+
+private:
+    static_assert(std::is_trivially_copyable_v<T>);
+    void resize(std::size_t capacity) {
+        if (capacity == 0) {
+            std::free(items_);
+            items_ = nullptr;
+        } else {
+            void* moved = std::realloc(items_, capacity * sizeof(T));
+            if (moved == nullptr) throw std::bad_alloc();
+            items_ = static_cast<T*>(moved);
+        }
+        capacity_ = capacity;
+    }
+    void swap(ReallocBlock& other) noexcept {
+        std::swap(items_, other.items_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
+
+    T* items_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // The entries of one reading of a folder: a record of 24 bytes each and the names laid end to
 // end in one block, so that a folder of a million entries takes no heap block per entry.
 class FolderEntries {
 public:
     std::size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
+    bool empty() const { return records_.size() == 0; }
     DirEntry operator[](std::size_t i) const {
         const Record& r = records_[i];
         return {name(i), static_cast<unsigned>(r.attrs), r.size, r.mtime};
     }
     std::string_view name(std::size_t i) const {
         const Record& r = records_[i];
-        return std::string_view(names_).substr(r.nameAt, r.nameLength);
+        return nameBlock().substr(r.nameAt, r.nameLength);
     }
     unsigned attrs(std::size_t i) const { return static_cast<unsigned>(records_[i].attrs); }
     // The block every name lies in.
-    std::string_view nameBlock() const { return names_; }
+    std::string_view nameBlock() const { return {names_.data(), names_.size()}; }
 
     // Adds an entry at the end; a name is at most 65,535 bytes.
     void add(std::string_view name, unsigned attrs, std::int64_t size = 0, std::int64_t mtime = 0);
@@ -54,6 +119,8 @@ public:
     // Takes out the entries whose attributes are ~0 (their names' bytes stay in the block).
     void dropUnsettled();
     void reserve(std::size_t entries, std::size_t nameBytes);
+    // Gives back the room reserved past the entries; for the end of a reading.
+    void fit();
     void clear();
 
     class const_iterator {
@@ -87,8 +154,8 @@ private:
         std::int64_t mtime;
     };
     static_assert(sizeof(Record) == 24);
-    std::vector<Record> records_;
-    std::string names_;
+    ReallocBlock<Record> records_;
+    ReallocBlock<char> names_;
 };
 
 enum class SearchDepth {

@@ -251,8 +251,9 @@ core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEn
     std::vector<std::size_t> deferredAt;  // where each deferred entry stands in out
     bool vanished = false;
     const int err = forEachEntry(
-        // Room that is never written takes no memory: reserved on the generous side.
-        path, depth, [&out](size_t folderBytes) { out.reserve(folderBytes / 16, folderBytes); },
+        // A folder's file takes some 24 bytes per entry beside its names: room for about that
+        // many, grown as needed and cut to size at the end.
+        path, depth, [&out](size_t folderBytes) { out.reserve(folderBytes / 24, folderBytes * 2 / 3); },
         [](std::string_view, unsigned char) { return true; },
         [&out](std::string_view name, const Found& found) { out.add(name, found.attrs, found.size, found.mtime); },
         [&](std::string_view name) {
@@ -267,6 +268,7 @@ core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEn
             out.settle(deferredAt[k], found->attrs, found->size, found->mtime);
         });
     if (vanished) out.dropUnsettled();
+    out.fit();
     return core::SysError::fromErrno(err);
 }
 

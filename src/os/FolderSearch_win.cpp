@@ -66,7 +66,10 @@ core::SysError forEachEntry(const std::string& path, Take take) {
 
 core::SysError searchFolder(const std::string& path, SearchDepth, FolderEntries& out) {
     out.clear();
-    return forEachEntry(path, [&out](const DirEntry& entry) { out.add(entry.name, entry.attrs, entry.size, entry.mtime); });
+    const core::SysError err =
+        forEachEntry(path, [&out](const DirEntry& entry) { out.add(entry.name, entry.attrs, entry.size, entry.mtime); });
+    out.fit();
+    return err;
 }
 
 core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out) {
