@@ -118,6 +118,7 @@ void FileTypes::addGlob(const QString& pattern) {
         const QString tail = glob.mid(1);
         const qsizetype dot = tail.lastIndexOf(u'.');
         if (dot > 0) multiGlobs_[tail.mid(dot + 1)].append(tail);
+        else plainSuffixes_.insert(tail.mid(1));
         return;  // a plain "*.ext" is what the memo stands for
     }
     OtherGlob other;
@@ -256,8 +257,15 @@ const FileKind& FileTypes::kindOf(const QString& fileName) {
     const std::u16string_view key(suffix.utf16(), static_cast<std::size_t>(suffix.size()));
     auto it = bySuffix_.find(key);
     if (it == bySuffix_.end()) {
+        // A suffix that no glob names ("旅行 (12)" of "写真.旅行 (12)") gets the kind of a name
+        // that no glob matches, without a memo of its own: names are full of such suffixes.
+        const QString lower = suffix.toString().toLower();
+        if (dot < 0 || !(plainSuffixes_.contains(lower) || multiGlobs_.contains(lower))) {
+            if (unnamedKind_ == nullptr) unnamedKind_ = &lookUp();
+            return *unnamedKind_;
+        }
         SuffixMemo memo;
-        memo.tails = multiGlobs_.value(suffix.toString().toLower());
+        memo.tails = multiGlobs_.value(lower);
         it = bySuffix_.emplace(std::u16string(key), std::move(memo)).first;
     }
     SuffixMemo& memo = it->second;

@@ -72,6 +72,8 @@ private:
     QSet<QString> literalGlobs_;                // "makefile", "cmakelists.txt"
     std::bitset<256> literalLengths_;           // their lengths (the last bit: any longer)
     QHash<QString, QStringList> multiGlobs_;    // "gz" -> {".tar.gz", ".svg.gz"...}
+    QSet<QString> plainSuffixes_;               // "txt", "c": of the plain "*.ext" globs, lower case
+    const FileKind* unnamedKind_ = nullptr;     // of a name that no glob matches
     std::vector<OtherGlob> otherGlobs_;         // "readme*", "*.[1-9]"...
 };
 

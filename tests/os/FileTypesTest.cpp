@@ -90,6 +90,9 @@ TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
         u"議事録.txt~"_qs, u"議事録.txt"_qs,    u"データ.anim5"_qs, u"データ.anim"_qs, u"説明.c,v"_qs,
         u"説明.c"_qs,     u"写真.TAR.GZ"_qs,    u"ﾒﾓ.3"_qs,        u"Ä.vdr"_qs,     u"ÄÖ.JSON"_qs,
         u"README 日本語.txt"_qs, u"readme_説明.md"_qs, u"Makefile.日本"_qs, u"x.日本"_qs,
+        // Suffixes that no glob names, and some that one names.
+        u"写真.旅行 (12)"_qs, u"a.b c"_qs,      u"x.qqqzz"_qs,      u"y.QQQZZ"_qs,    u"report.final"_qs,
+        u"v1.2"_qs,       u"v1.2.txt"_qs,      u"名前.Txt"_qs,
     };
     for (int pass = 0; pass < 2; ++pass) {
         for (const QString& name : names) {
@@ -152,6 +155,21 @@ TEST(FileTypes, UserPackagesKeepTheMemoAndAddTheirGlobs) {
     EXPECT_EQ(database.count, lookups);
     types.kindOf(u"notes-2.txt"_qs);
     EXPECT_EQ(database.count, lookups + 1);
+}
+
+// Names whose suffixes no glob names (a folder of "写真.旅行 (12)" and the like) share one
+// look-up, and the memo does not grow by a suffix for each of them.
+TEST(FileTypes, SuffixesThatNoGlobNamesShareOneLookUp) {
+    CountedLookups database;
+    os::FileTypes types(database.lookUp());
+    const os::FileKind& first = types.kindOf(u"写真.旅行 (0)"_qs);
+    const int lookups = database.count;
+    for (int i = 1; i < 1000; ++i) {
+        EXPECT_EQ(&types.kindOf(QStringLiteral("写真.旅行 (%1)").arg(i)), &first) << i;
+        EXPECT_EQ(&types.kindOf(QStringLiteral("no period %1").arg(i)), &first) << i;
+    }
+    EXPECT_EQ(database.count, lookups);
+    EXPECT_NE(&types.kindOf(u"a.txt"_qs), &first);
 }
 
 TEST(FileTypes, AnEmptyUserPackageFolderKeepsTheMemo) {
