@@ -23,6 +23,7 @@ namespace {
 constexpr int DefaultRowHeight = 24;
 constexpr int DefaultColWidth = 64;
 constexpr int InitialCount = 5;
+constexpr int LargeTable = 10000;  // rows
 constexpr int TextInset = 2;      // the text starts this far right of and below the cell's corner
 constexpr int SizingMargin = 2;   // how near a column's right edge a press starts sizing it
 
@@ -97,13 +98,10 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new CellPainter(this));
 
     horizontalHeader()->hide();
-    verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
-    verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setRowHeader();
     for (int c = 0; c < colCount_; ++c) setColumnWidth(c, DefaultColWidth);
 
     setShowGrid(false);  // lines are drawn around the fixed cells only
@@ -149,8 +147,21 @@ void TStringGrid::setColCount(int count) {
     }
 }
 
+// The view's header of the rows: hidden, every row of the same fixed height. A header keeps a
+// few bytes per row for the largest table it has held, so a large table's header is replaced
+// once the table is a small part of it.
+void TStringGrid::setRowHeader() {
+    auto* header = new QHeaderView(Qt::Vertical, this);
+    setVerticalHeader(header);  // the view lets go of the former one
+    header->hide();
+    header->setMinimumSectionSize(0);
+    header->setDefaultSectionSize(DefaultRowHeight);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+}
+
 void TStringGrid::setRowCount(int count) {
     count = std::max(count, 0);
+    const bool shrinksALargeTable = rowCount_ >= LargeTable && count < rowCount_ / 4;
     if (count < storedRows_) dropRowsFrom(count);
     for (auto& column : pictures_) {
         if (column.size() > static_cast<std::size_t>(count)) column.resize(static_cast<std::size_t>(count));
@@ -170,6 +181,7 @@ void TStringGrid::setRowCount(int count) {
         rowCount_ = count;
         model_->removedRows();
     }
+    if (shrinksALargeTable) setRowHeader();
 }
 
 void TStringGrid::reserveRows(int count) {

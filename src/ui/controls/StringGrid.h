@@ -95,6 +95,7 @@ private:
     };
     static_assert(sizeof(Text) == 12);
 
+    void setRowHeader();
     bool setShortLatin1(int col, int row, QStringView text);
     Text* textAt(int col, int row);
     const Text* textAt(int col, int row) const;

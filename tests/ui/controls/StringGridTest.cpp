@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -80,6 +81,23 @@ TEST(StringGrid, ShrinkingDropsTheRowsLeftOut) {
     grid.setRowCount(10);
     EXPECT_EQ(grid.cell(3, 3), QString());
     EXPECT_EQ(grid.cell(3, 9), QString());
+}
+
+// A large table that shrinks to a few rows gives back what the view kept for its rows, and the
+// rows it keeps are as before: hidden header, fixed height.
+TEST(StringGrid, ALargeTableShrunkGivesBackTheViewsRoomForItsRows) {
+    TStringGrid grid;
+    const std::size_t empty = heapInUse();
+    grid.setRowCount(200000);
+    const std::size_t large = heapInUse() - empty;
+    ASSERT_GT(large, 200000u * 4) << "the view keeps nothing per row: nothing to show here";
+    grid.setRowCount(10);
+    EXPECT_LT(heapInUse() - empty, large / 10);
+    EXPECT_EQ(grid.model()->rowCount(), 10);
+    EXPECT_EQ(grid.rowHeight(9), 24);
+    EXPECT_FALSE(grid.verticalHeader()->isVisibleTo(&grid));
+    grid.setCell(2, 9, QStringLiteral("after"));
+    EXPECT_EQ(grid.cell(2, 9), "after");
 }
 
 TEST(StringGrid, OutsideCellsAreIgnored) {
