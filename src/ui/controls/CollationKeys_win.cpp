@@ -28,7 +28,7 @@ bool CollationKeys::append(const QString& text, std::string& keys, std::size_t l
     keys.resize(at + size_t(size));
     const int made = LCMapStringEx(name.c_str(), Flags, chars, length, reinterpret_cast<LPWSTR>(keys.data() + at), size,
                                    nullptr, nullptr, 0);
-    const size_t length = made > 0 ? size_t(made) - 1 : 0;  // without the closing zero
-    keys.resize(at + std::min(length, limit));
-    return length <= limit;
+    const size_t keyLength = made > 0 ? size_t(made) - 1 : 0;  // without the closing zero
+    keys.resize(at + std::min(keyLength, limit));
+    return keyLength <= limit;
 }
