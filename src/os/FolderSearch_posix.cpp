@@ -187,11 +187,8 @@ private:
     std::vector<unsigned char> types_;
 };
 
-// A guess at the number of entries from the folder's size: ext4 spends about 28 bytes on
-// an entry with a short name, tmpfs 20, btrfs twice the name. Growing a vector of 100,000
-// entries step by step costs twice the reading itself.
-// The size of a folder's own file: about what its entries' names take with some bytes more
-// per entry, where the file system says.
+// The size of a folder's own file, for a guess at what its reading takes: ext4 spends about
+// 8 bytes on an entry beside its name, tmpfs 20, btrfs twice the name.
 size_t folderFileSize(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size <= 0) return 0;

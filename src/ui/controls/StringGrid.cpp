@@ -2,7 +2,7 @@
 // 100,000 files and more: so a cell is 12 bytes, the short Latin-1 texts of a row (number,
 // size, date, time) stay in their cells, a file's name is a reference into the folder's
 // reading, and any other text is held once however many cells show it (a type name): a row of
-// the details table takes some 90 bytes beside its name.
+// the details table takes its seven cells and a picture index, 88 bytes, beside its name.
 #include "ui/controls/StringGrid.h"
 
 #include <QAbstractTableModel>
