@@ -45,7 +45,7 @@ bool CollationKeys::append(const QString& text, std::string& keys, std::size_t l
         const int32_t made = ucol_nextSortKeyPart(collator, &chars, state, reinterpret_cast<uint8_t*>(keys.data() + at),
                                                   static_cast<int32_t>(asked), &status);
         const std::size_t kept = U_FAILURE(status) || made < 0 ? 0 : static_cast<std::size_t>(made);
-        keys.resize(at + std::min(kept, whole ? asked : limit));
+        keys.resize(at + std::min(kept, limit));
         if (kept < asked) return true;
         if (!whole) return false;
     }

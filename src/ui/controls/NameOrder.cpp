@@ -28,6 +28,13 @@ std::string foldedKey(const QString& text, std::string_view bytes) {
     return key;
 }
 
+// Key i of keys laid end to end in one buffer, key i ending where ends[i] says.
+template <typename End>
+std::string_view keyAt(const std::string& keys, const std::vector<End>& ends, std::size_t i) {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(keys).substr(begin, ends[i] - begin);
+}
+
 // Sorts order by keyOf(i), a key with compare(); names of equal keys by their bytes.
 template <typename KeyOf>
 void sortByKey(std::vector<std::uint32_t>& order, const NameOf& bytes, KeyOf keyOf) {
@@ -83,10 +90,7 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
         if (collation.ready() && !collation.append(os::decodeName(bytes(i)), keys, KeyPrefix)) anyCut = true;
         ends.push_back(static_cast<std::uint32_t>(keys.size()));
     }
-    const auto prefixOf = [&](std::uint32_t i) {
-        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        return std::string_view(keys).substr(begin, ends[i] - begin);
-    };
+    const auto prefixOf = [&](std::uint32_t i) { return keyAt(keys, ends, i); };
     sortByKey(order, bytes, prefixOf);
     if (!anyCut) return order;
 
@@ -102,20 +106,14 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
             wholeEnds.clear();
             std::vector<std::uint32_t> run(order.begin() + static_cast<std::ptrdiff_t>(first),
                                            order.begin() + static_cast<std::ptrdiff_t>(last));
-            std::vector<std::uint32_t> at(run.size());
+            std::vector<std::uint32_t> at(run.size());  // places in run
             std::iota(at.begin(), at.end(), 0u);
             for (const std::uint32_t i : run) {
                 collation.append(os::decodeName(bytes(i)), whole);
                 wholeEnds.push_back(whole.size());
             }
-            std::sort(at.begin(), at.end(), [&](std::uint32_t a, std::uint32_t b) {
-                const auto keyOf = [&](std::uint32_t k) {
-                    const std::size_t begin = k == 0 ? 0 : wholeEnds[k - 1];
-                    return std::string_view(whole).substr(begin, wholeEnds[k] - begin);
-                };
-                const int c = keyOf(a).compare(keyOf(b));
-                return c != 0 ? c < 0 : bytes(run[a]) < bytes(run[b]);
-            });
+            sortByKey(at, [&](std::uint32_t k) { return bytes(run[k]); },
+                      [&](std::uint32_t k) { return keyAt(whole, wholeEnds, k); });
             for (std::size_t k = 0; k < at.size(); ++k) order[first + k] = run[at[k]];
         }
         first = last;

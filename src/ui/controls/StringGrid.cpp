@@ -27,6 +27,30 @@ constexpr int LargeTable = 10000;  // rows
 constexpr int TextInset = 2;      // the text starts this far right of and below the cell's corner
 constexpr int SizingMargin = 2;   // how near a column's right edge a press starts sizing it
 
+constexpr std::uint32_t Unheld = UINT32_MAX;
+
+// Gives each held entry (any value but Unheld in to) its place among the held ones, in order;
+// returns how many are held.
+std::size_t numberHeld(std::vector<std::uint32_t>& to) {
+    std::uint32_t held = 0;
+    for (std::uint32_t& place : to)
+        if (place != Unheld) place = held++;
+    return held;
+}
+
+// Keeps the entries of items that to holds, in order.
+template <typename T>
+void keepHeld(std::vector<T>& items, const std::vector<std::uint32_t>& to) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (to[i] == Unheld) continue;
+        if (kept != i) items[kept] = std::move(items[i]);
+        ++kept;
+    }
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.end());
+    items.shrink_to_fit();
+}
+
 bool fitsLatin1(QStringView text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
@@ -332,54 +356,40 @@ TStringGrid::BlockSpan TStringGrid::blockSpan(const Text& text) {
     return span;
 }
 
-// The blocks no cell refers to any more, let go; the others keep their order.
-void TStringGrid::dropUnheldBlocks() {
-    if (blocks_.empty()) return;
-    std::vector<std::uint8_t> moved(blocks_.size(), UINT8_MAX);
-    for (const Text& text : texts_)
-        if (text.length == Text::InBlock) moved[blockSpan(text).block] = 0;
-    std::uint8_t kept = 0;
-    for (std::uint8_t& to : moved)
-        if (to == 0) to = kept++;
-    if (kept == blocks_.size()) return;
-    std::vector<Block> keep;
-    keep.reserve(kept);
-    for (std::size_t i = 0; i < blocks_.size(); ++i)
-        if (moved[i] != UINT8_MAX) keep.push_back(std::move(blocks_[i]));
-    for (Text& text : texts_)
-        if (text.length == Text::InBlock) std::memcpy(text.chars, &moved[blockSpan(text).block], sizeof(std::uint8_t));
-    blocks_ = std::move(keep);
-}
-
 void TStringGrid::dropRowsFrom(int row) {
     texts_.resize(static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_));
     storedRows_ = row;
 }
 
-// The shared texts that no cell holds any more, dropped; the others keep their order.
+// The shared texts and the blocks that no cell holds any more, let go; the others keep their
+// order. One walk over the cells finds what they hold and, where anything went, one renumbers.
 void TStringGrid::dropUnheldTexts() {
-    dropUnheldBlocks();
-    if (shared_.empty()) return;
-    std::vector<std::uint32_t> moved(shared_.size(), UINT32_MAX);
-    for (const Text& text : texts_)
-        if (text.length == Text::Shared) moved[sharedIndex(text)] = 0;
-    std::uint32_t kept = 0;
-    for (std::uint32_t& to : moved)
-        if (to == 0) to = kept++;
-    if (kept == shared_.size()) return;
-    std::vector<QString> keep;
-    keep.reserve(kept);
-    QHash<QString, std::uint32_t> index;
-    index.reserve(static_cast<qsizetype>(kept));
-    for (std::size_t i = 0; i < shared_.size(); ++i) {
-        if (moved[i] == UINT32_MAX) continue;
-        index.insert(shared_[i], moved[i]);
-        keep.push_back(std::move(shared_[i]));
+    if (shared_.empty() && blocks_.empty()) return;
+    std::vector<std::uint32_t> sharedTo(shared_.size(), Unheld);
+    std::vector<std::uint32_t> blockTo(blocks_.size(), Unheld);
+    for (const Text& text : texts_) {
+        if (text.length == Text::Shared) sharedTo[sharedIndex(text)] = 0;
+        else if (text.length == Text::InBlock) blockTo[blockSpan(text).block] = 0;
     }
-    for (Text& text : texts_)
-        if (text.length == Text::Shared) std::memcpy(text.chars, &moved[sharedIndex(text)], sizeof(std::uint32_t));
-    shared_ = std::move(keep);
-    sharedIndex_ = std::move(index);
+    const bool sharedAllHeld = numberHeld(sharedTo) == shared_.size();
+    const bool blocksAllHeld = numberHeld(blockTo) == blocks_.size();
+    if (sharedAllHeld && blocksAllHeld) return;
+    keepHeld(shared_, sharedTo);
+    keepHeld(blocks_, blockTo);
+    if (!sharedAllHeld) {
+        QHash<QString, std::uint32_t> index;
+        index.reserve(static_cast<qsizetype>(shared_.size()));
+        for (std::size_t i = 0; i < shared_.size(); ++i) index.insert(shared_[i], static_cast<std::uint32_t>(i));
+        sharedIndex_ = std::move(index);
+    }
+    for (Text& text : texts_) {
+        if (text.length == Text::Shared) {
+            std::memcpy(text.chars, &sharedTo[sharedIndex(text)], sizeof(std::uint32_t));
+        } else if (text.length == Text::InBlock) {
+            const auto block = static_cast<std::uint8_t>(blockTo[blockSpan(text).block]);
+            std::memcpy(text.chars, &block, sizeof block);
+        }
+    }
 }
 
 // Entries of pictures that are gone, once they are most of the entries: the cells that

@@ -106,7 +106,6 @@ private:
         std::uint64_t start;
     };
     static BlockSpan blockSpan(const Text& text);
-    void dropUnheldBlocks();
     void dropRowsFrom(int row);
     void dropUnheldTexts();
     void dropReleasedPictures();
