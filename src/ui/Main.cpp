@@ -26,7 +26,7 @@
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/Fonts.h"
 #include "ui/controls/MessageDlg.h"
-#include "ui/controls/SharedReading.h"
+#include "ui/controls/FolderReading.h"
 #include "ui/controls/StringGrid.h"
 
 TMainForm* MainForm = nullptr;
@@ -144,9 +144,9 @@ TMainForm::TMainForm(std::unique_ptr<FileKindSource> kinds, QWidget* parent)
     DirectoryListBox1->setFileList(FileListBox1);
 
     connect(DriveComboBox1, &TDriveComboBox::changed, this,
-            [this] { reportErrors([this] { DriveComboBox1Change(); }); });
+            [this](const FolderReading& reading) { reportErrors([&] { DriveComboBox1Change(reading); }); });
     connect(DirectoryListBox1, &TDirectoryListBox::changed, this,
-            [this] { reportErrors([this] { DirectoryListBox1Change(); }); });
+            [this](const FolderReading& reading) { reportErrors([&] { DirectoryListBox1Change(reading); }); });
     connect(Edit1, &TEdit::keyDown, this, [this](int& key, Qt::KeyboardModifiers shift) {
         reportErrors([&] { Edit1KeyDown(key, shift); });
     });
@@ -172,17 +172,16 @@ void TMainForm::setVisible(bool visible) {
 }
 
 void TMainForm::firstShowing() {
-    // The details table and the two lists read the start folder once.
-    // The start folder is read once for all three; one that cannot be read (deleted under
-    // the program) is reported once.
-    const SharedReading action;
+    // The start folder is read once for the details table and the two lists; one that cannot
+    // be read (deleted under the program) is reported once.
     core::SysError err;
     const std::string folder = os::currentDir(err);
-    reportErrors([&] { DriveComboBox1->initFrom(folder); });
+    const FolderReading reading = readCurrentFolder(folder);
+    reportErrors([&] { DriveComboBox1->initFrom(reading); });
     reportErrors([&] {
         if (folder.empty()) throw systemError(err);
-        DirectoryListBox1->initFrom(folder);
-        FileListBox1->setDirectory(folder);
+        DirectoryListBox1->initFrom(reading);
+        FileListBox1->setDirectory(reading);
     });
 
     // The layout size counts the frame; where the platform knows the frame before the
@@ -312,10 +311,10 @@ void TMainForm::Edit1KeyDown(int& key, Qt::KeyboardModifiers /*shift*/) {
         FileListBox1->setMask(os::encodeName(Edit1->text()));
 }
 
-void TMainForm::DriveComboBox1Change() {
-    SetDataToGrid();
+void TMainForm::DriveComboBox1Change(const FolderReading& reading) {
+    SetDataToGrid(reading);
 }
 
-void TMainForm::DirectoryListBox1Change() {
-    SetDataToGrid();
+void TMainForm::DirectoryListBox1Change(const FolderReading& reading) {
+    SetDataToGrid(reading);
 }

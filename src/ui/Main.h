@@ -17,6 +17,7 @@ class TDriveComboBox;
 class TFileListBox;
 class TStringGrid;
 class TEdit;
+struct FolderReading;
 namespace core {
 enum class Command;
 }
@@ -57,11 +58,14 @@ public:
     void FormResize();
     void Edit1KeyDown(int& key, Qt::KeyboardModifiers shift);
     void FormCreate();
-    void DriveComboBox1Change();
-    void DirectoryListBox1Change();
+    void DriveComboBox1Change(const FolderReading& reading);
+    void DirectoryListBox1Change(const FolderReading& reading);
     void StringGrid1DrawCell(int col, int row, const QRect& rect);
     void SetIcon(const QString& fileName, int col, int row);
+    // Rebuilds the details table from the current directory, read here.
     void SetDataToGrid();
+    // Rebuilds it from the reading that a change of folder made of the current directory.
+    void SetDataToGrid(const FolderReading& reading);
     void FormClose();
     void ChangeBitBtnClick();
     // The type name of a file judged by its name alone.

@@ -10,12 +10,11 @@
 
 #include "core/RowFormat.h"
 #include "core/Texts.h"
-#include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/LocalTime.h"
 #include "os/NameCodec.h"
 #include "ui/FileKindSource.h"
-#include "ui/controls/SharedReading.h"
+#include "ui/controls/FolderReading.h"
 #include "ui/controls/StringGrid.h"
 
 constexpr std::size_t InitialIconSlots = 1001;
@@ -46,24 +45,20 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::SetDataToGrid() {
+    // A folder that cannot be read lists what was read before the failure; one that cannot be
+    // opened lists nothing.
+    auto own = std::make_shared<os::FolderEntries>();
+    os::searchFolder(".", os::SearchDepth::Details, *own);
+    SetDataToGrid(FolderReading{{}, {}, std::move(own)});
+}
+
+void TMainForm::SetDataToGrid(const FolderReading& folder) {
     emit gridRebuilding();
     TStringGrid* grid = StringGrid1;
     for (int c = 0; c < ColumnCount; ++c) grid->setCell(c, 0, QString::fromUtf8(texts::GridHeaders[c]));
 
-    // A folder that cannot be read lists what was read before the failure; one that cannot be
-    // opened lists nothing. Inside a change of folder or drive the reading of the change serves.
     // The table's name cells refer to the reading's names, which it keeps.
-    std::shared_ptr<const os::FolderEntries> reading;
-    if (SharedReading::active()) {
-        core::SysError err;
-        if (const std::string folder = os::currentDir(err); !folder.empty())
-            if (const SharedReading::Reading* shared = SharedReading::ofCurrentDir(folder)) reading = shared->entries;
-    }
-    if (reading == nullptr) {
-        auto own = std::make_shared<os::FolderEntries>();
-        os::searchFolder(".", os::SearchDepth::Details, *own);
-        reading = std::move(own);
-    }
+    const std::shared_ptr<const os::FolderEntries>& reading = folder.entries;
     const os::FolderEntries& entries = *reading;
 
     constexpr unsigned skipped = os::AttrHidden | os::AttrSystem | os::AttrDirectory;

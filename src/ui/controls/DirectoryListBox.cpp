@@ -10,12 +10,12 @@
 #include "core/NameRules.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
+#include "os/Memory.h"
 #include "os/NameCodec.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/MessageDlg.h"
 #include "ui/controls/NameOrder.h"
 #include "ui/controls/Pictures.h"
-#include "ui/controls/SharedReading.h"
 
 namespace {
 
@@ -118,10 +118,8 @@ void TDirectoryListBox::setFileList(TFileListBox* fileList) { fileList_ = fileLi
 
 const std::string& TDirectoryListBox::FolderPath() const { return folderPath_; }
 
-void TDirectoryListBox::openFolder(const std::string& path) {
-    if (path == folderPath_) return;  // names are case-sensitive here: bytes decide
-    // The lists and the details table of this change read the folder once.
-    const SharedReading action;
+std::optional<FolderReading> TDirectoryListBox::openFolder(const std::string& path) {
+    if (path == folderPath_) return std::nullopt;  // names are case-sensitive here: bytes decide
     if (const core::SysError refused = os::setCurrentDir(path)) throw systemError(refused);
     core::SysError err;
     std::string now = os::currentDir(err);
@@ -131,18 +129,22 @@ void TDirectoryListBox::openFolder(const std::string& path) {
         os::setCurrentDir(folderPath_);
         throw systemError(err);
     }
-    if (fileList_) {
-        try {
-            fileList_->setDirectory(now);
-        } catch (...) {
-            os::setCurrentDir(folderPath_);
-            throw;
-        }
+    // The lists and the details table of this change list this one reading.
+    std::optional<FolderReading> reading;
+    try {
+        reading = readCurrentFolder(std::move(now));
+        if (fileList_) fileList_->setDirectory(*reading);
+    } catch (...) {
+        os::setCurrentDir(folderPath_);
+        throw;
     }
-    folderPath_ = std::move(now);
-    rebuildLines();
+    folderPath_ = reading->folder;
+    rebuildLines(*reading);
     emit folderShown();
-    emit changed();
+    emit changed(*reading);
+    // The change may have left a large folder: what its readings and sorting took goes back.
+    os::returnFreeMemory();
+    return reading;
 }
 
 void TDirectoryListBox::openLine(int line) {
@@ -157,9 +159,9 @@ std::string TDirectoryListBox::lineTarget(int line) const {
     return core::folderPrefix(folderPath_) + model_->line(line).name;
 }
 
-void TDirectoryListBox::initFrom(const std::string& folder) {
-    folderPath_ = folder;
-    rebuildLines();
+void TDirectoryListBox::initFrom(const FolderReading& reading) {
+    folderPath_ = reading.folder;
+    rebuildLines(reading);
 }
 
 int TDirectoryListBox::lineCount() const { return model_->rowCount(); }
@@ -189,7 +191,7 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     reportErrors([&] { openLine(index.row()); });
 }
 
-void TDirectoryListBox::rebuildLines() {
+void TDirectoryListBox::rebuildLines(const FolderReading& reading) {
     std::vector<DirLine> lines;
     // The root ("/", "C:\\"), then each folder down to this one.
     core::FolderPathPieces pieces = core::splitFolderPath(folderPath_);
@@ -207,14 +209,10 @@ void TDirectoryListBox::rebuildLines() {
 
     // Unreadable: no subfolders.
     std::vector<std::string> subfolders;
-    if (const SharedReading::Reading* reading = SharedReading::ofCurrentDir(folderPath_)) {
-        if (!reading->error) {
-            for (const os::DirEntry entry : *reading->entries)
-                if ((entry.attrs & (os::AttrDirectory | os::AttrHidden)) == os::AttrDirectory)
-                    subfolders.emplace_back(entry.name);
-        }
-    } else if (os::listSubfolders(folderPath_, subfolders)) {
-        subfolders.clear();
+    if (!reading.error) {
+        for (const os::DirEntry entry : *reading.entries)
+            if ((entry.attrs & (os::AttrDirectory | os::AttrHidden)) == os::AttrDirectory)
+                subfolders.emplace_back(entry.name);
     }
     const std::vector<std::string_view> bytes(subfolders.begin(), subfolders.end());
     const std::vector<std::uint32_t> order = nameOrder(bytes);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QListView>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/controls/FolderReading.h"
 
 class TFileListBox;
 class DirectoryModel;
@@ -20,18 +23,20 @@ public:
     // The folder shown, exactly as the system reports the current directory.
     const std::string& FolderPath() const;
 
-    // Opens a folder: it becomes the current directory, FolderPath is read back, the lines
-    // are rebuilt, the file list follows, then changed() is raised. A target equal to
-    // FolderPath does nothing. Throws AppError (nothing changed) when it cannot be entered.
-    void openFolder(const std::string& path);
+    // Opens a folder: it becomes the current directory, FolderPath is read back, the folder
+    // is read once, the lines are rebuilt and the file list follows from that reading, then
+    // changed() hands it on. Returns the reading, for whoever goes on with the change. A
+    // target equal to FolderPath does nothing (no reading). Throws AppError (nothing
+    // changed) when it cannot be entered.
+    std::optional<FolderReading> openFolder(const std::string& path);
     // Opens line i (the root, a folder on the path, the folder shown or a subfolder).
     void openLine(int line);
     // The folder line i leads to.
     std::string lineTarget(int line) const;
 
-    // Builds the lines for folder, the current directory as its owner read it, without raising
-    // changed() (first showing; the file list is listed by its owner after this).
-    void initFrom(const std::string& folder);
+    // Builds the lines from the reading of the current directory that its owner made, without
+    // raising changed() (first showing; the file list is listed by its owner after this).
+    void initFrom(const FolderReading& reading);
 
     // What the lines show: the picture, the text and the depth below the root of line i.
     enum class Picture { Open, Current, Closed };
@@ -44,16 +49,16 @@ public:
 
 signals:
     // A completed change of folder: folderShown() first (the browser's own links follow the
-    // folder with it), then changed(), the change event.
+    // folder with it), then changed(), the change event, with the reading of the folder.
     void folderShown();
-    void changed();
+    void changed(const FolderReading& reading);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    void rebuildLines();
+    void rebuildLines(const FolderReading& reading);
 
     DirectoryModel* model_;
     TFileListBox* fileList_ = nullptr;

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "os/CurrentDir.h"
+#include "os/Memory.h"
 #include "os/NameCodec.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/MessageDlg.h"
 #include "ui/controls/Pictures.h"
-#include "ui/controls/SharedReading.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ void TDriveComboBox::showDriveOfFolder() {
     setCurrentIndex(drive);
 }
 
-void TDriveComboBox::initFrom(const std::string& folder) {
+void TDriveComboBox::initFrom(const FolderReading& reading) {
+    const std::string& folder = reading.folder;
     if (!volumesSet_) setVolumes(os::listVolumes());
     const int drive = os::volumeOfFolder(volumes_, folder);
     if (drive >= 0) lastFolder_[volumes_[static_cast<size_t>(drive)].mountPoint] = folder;
@@ -75,7 +76,7 @@ void TDriveComboBox::initFrom(const std::string& folder) {
         QScopedValueRollback<bool> quiet(initialising_, true);
         setCurrentIndex(drive);
     }
-    emit changed();
+    emit changed(reading);
 }
 
 void TDriveComboBox::setVolumes(std::vector<os::Volume> volumes) {
@@ -102,8 +103,8 @@ void TDriveComboBox::selectDrive(int index) {
 
 void TDriveComboBox::chooseDrive(int index) {
     if (initialising_ || index < 0 || static_cast<size_t>(index) >= volumes_.size()) return;
-    // The lists and the three rebuilds of the details table read the folder once.
-    const SharedReading action;
+    // The lists and the three rebuilds of the details table list one reading of the folder.
+    std::optional<FolderReading> reading;
     if (dirList_) {
         const std::string shown = dirList_->FolderPath();
         const int former = os::volumeOfFolder(volumes_, shown);
@@ -113,11 +114,18 @@ void TDriveComboBox::chooseDrive(int index) {
             const auto last = lastFolder_.find(volume.mountPoint);
             // A failure goes on to the error box: the selector keeps the chosen entry, the
             // lists keep the former folder and no drive change is reported.
-            dirList_->openFolder(last != lastFolder_.end() ? std::string(last->second) : os::volumeStartPath(volume));
+            reading = dirList_->openFolder(last != lastFolder_.end() ? std::string(last->second)
+                                                                     : os::volumeStartPath(volume));
         }
+    }
+    if (!reading) {
+        // The folder stays: the reading is of the folder shown.
+        core::SysError err;
+        reading = readCurrentFolder(dirList_ ? dirList_->FolderPath() : os::currentDir(err));
     }
     // A choice of drive is reported twice, on purpose: each report rebuilds the window's
     // details table, and that number of rebuilds per drive change is kept as it is.
-    emit changed();
-    emit changed();
+    emit changed(*reading);
+    emit changed(*reading);
+    os::returnFreeMemory();
 }

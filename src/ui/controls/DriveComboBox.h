@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "os/Volumes.h"
+#include "ui/controls/FolderReading.h"
 
 class TDirectoryListBox;
 
@@ -19,10 +20,10 @@ public:
 
     void setDirList(TDirectoryListBox* dirList);
 
-    // Builds the volume list (once), selects the volume of folder, the current directory as
-    // the owner read it (none when empty), and raises changed() once. Called as the main
-    // window is first shown.
-    void initFrom(const std::string& folder);
+    // Builds the volume list (once), selects the volume of the reading's folder, the current
+    // directory as the owner read it (none when empty), and raises changed() once with the
+    // reading. Called as the main window is first shown.
+    void initFrom(const FolderReading& reading);
 
     // Replaces the volume list; without it the selector reads the system's own on first use.
     void setVolumes(std::vector<os::Volume> volumes);
@@ -35,7 +36,8 @@ public:
     void selectDrive(int index);
 
 signals:
-    void changed();
+    // A drive change, with the reading of the folder shown now.
+    void changed(const FolderReading& reading);
 
 private:
     void chooseDrive(int index);

@@ -11,7 +11,6 @@
 #include "os/NameCodec.h"
 #include "ui/controls/NameMask.h"
 #include "ui/controls/NameOrder.h"
-#include "ui/controls/SharedReading.h"
 
 namespace {
 
@@ -86,6 +85,11 @@ void TFileListBox::setDirectory(const std::string& path) {
         if (!former.empty()) directory_ = std::move(former);
         throw;
     }
+}
+
+void TFileListBox::setDirectory(const FolderReading& reading) {
+    directory_ = reading.folder;
+    list(&reading);
 }
 
 const std::string& TFileListBox::mask() const { return mask_; }
@@ -169,16 +173,15 @@ const std::vector<char>& TFileListBox::selectionFlags() const {
     return selFlags_;
 }
 
-void TFileListBox::list() {
-    if (const core::SysError err = os::setCurrentDir(directory_)) throw systemError(err);
-
-    // The folder is read once (or taken from the reading of the action under way); every
+void TFileListBox::list(const FolderReading* reading) {
+    // The folder is read once (or taken from the reading of the change under way); every
     // pattern is then tried on each name, and a name that n patterns match stands n times.
     // Names in a folder are unique, so each gets one sort key.
     std::shared_ptr<const os::FolderEntries> found;
-    if (const SharedReading::Reading* reading = SharedReading::ofCurrentDir(directory_)) {
+    if (reading) {
         if (!reading->error) found = reading->entries;  // not searchable: no entries
     } else {
+        if (const core::SysError err = os::setCurrentDir(directory_)) throw systemError(err);
         auto own = std::make_shared<os::FolderEntries>();
         if (!os::searchFolder(".", os::SearchDepth::Kinds, *own)) found = std::move(own);
     }

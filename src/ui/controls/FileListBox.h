@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/controls/FolderReading.h"
+
 class FileListModel;
 
 // The file list: the files of a folder under a mask, sorted by the user's collation with
@@ -23,6 +25,9 @@ public:
     // leaving the entries as they were, and the folder too, unless the list had none yet:
     // then path stays its folder, and the next listing tries it again.
     void setDirectory(const std::string& path);
+    // Moves the list to the folder of a reading that a change of folder made after entering
+    // it, and lists that reading's entries.
+    void setDirectory(const FolderReading& reading);
 
     // The mask in force ("*.*" at start); setting a different one lists again.
     const std::string& mask() const;
@@ -47,7 +52,8 @@ protected:
                                                          const QEvent* event = nullptr) const override;
 
 private:
-    void list();
+    // Lists reading's entries, or (null) enters the folder and reads it.
+    void list(const FolderReading* reading = nullptr);
     const std::vector<char>& selectionFlags() const;
 
     FileListModel* model_;

@@ -85,7 +85,7 @@ protected:
         mid_ = dir_ / "top/mid";
         ASSERT_EQ(chdir(mid_.c_str()), 0);
         dirs_.setFileList(&files_);
-        dirs_.initFrom(currentFolder());
+        dirs_.initFrom(readCurrentFolder(currentFolder()));
         files_.setDirectory(dirs_.FolderPath());  // as the main window does at its first showing
         spy_ = std::make_unique<QSignalSpy>(&dirs_, &TDirectoryListBox::changed);
         listings_ = std::make_unique<QSignalSpy>(files_.model(), &QAbstractItemModel::modelReset);
@@ -266,7 +266,7 @@ TEST(DirectoryListBoxRoot, AtTheRootTheRootLineAloneIsCurrent) {
     ASSERT_EQ(chdir("/"), 0);
     TDirectoryListBox dirs;
     QSignalSpy spy(&dirs, &TDirectoryListBox::changed);
-    dirs.initFrom(currentFolder());
+    dirs.initFrom(readCurrentFolder(currentFolder()));
     EXPECT_EQ(dirs.FolderPath(), "/");
     EXPECT_EQ(dirs.currentLine(), 0);
     EXPECT_EQ(linesOf(dirs).front(), (Line{"/", Picture::Current, 0}));

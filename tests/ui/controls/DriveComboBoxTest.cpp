@@ -55,8 +55,8 @@ protected:
 
     // The first showing of the main window.
     void startUp() {
-        drives_.initFrom(currentFolder());
-        dirs_.initFrom(currentFolder());
+        drives_.initFrom(readCurrentFolder(currentFolder()));
+        dirs_.initFrom(readCurrentFolder(currentFolder()));
         files_.setDirectory(dirs_.FolderPath());
     }
 

@@ -1,5 +1,6 @@
-// A change of folder or drive reads the folder once for the folder list, the file list and
-// every rebuild of the details table; each rebuild still runs; nothing is kept past the change.
+// A change of folder or drive enters the folder once, asks once where it is and reads it once
+// for the folder list, the file list and every rebuild of the details table; each rebuild
+// still runs; the next change reads afresh.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -19,7 +21,6 @@
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/FileListBox.h"
-#include "ui/controls/SharedReading.h"
 #include "ui/controls/StringGrid.h"
 
 namespace {
@@ -68,31 +69,46 @@ private:
     }
 };
 
-// Counts the readings of folders (each starts by opening the folder) through the system call
-// seam while it lives.
-class ReadingCount {
+// Counts, through the system call seam while it lives, the readings of folders (each starts
+// by opening the folder), the changes of the current directory and the questions where it is.
+class FolderCalls {
 public:
-    ReadingCount() {
-        count() = 0;
+    struct Counts {
+        int readings = 0, entered = 0, asked = 0;
+        friend bool operator==(const Counts&, const Counts&) = default;
+        friend std::ostream& operator<<(std::ostream& out, const Counts& c) {
+            return out << c.readings << " readings, " << c.entered << " entered, " << c.asked << " asked";
+        }
+    };
+    FolderCalls() {
+        counts() = {};
         os::syscalls().open = [](const char* path, int flags) {
-            if (flags & O_DIRECTORY) ++count();
+            if (flags & O_DIRECTORY) ++counts().readings;
             return os::realSyscalls().open(path, flags);
         };
+        os::syscalls().fchdir = [](int fd) {
+            ++counts().entered;
+            return os::realSyscalls().fchdir(fd);
+        };
+        os::syscalls().getcwd = [](char* buf, std::size_t size) {
+            ++counts().asked;
+            return os::realSyscalls().getcwd(buf, size);
+        };
     }
-    ~ReadingCount() { os::syscalls().open = os::realSyscalls().open; }
-    // Readings since the last call.
-    int since() { return std::exchange(count(), 0); }
+    ~FolderCalls() { os::syscalls() = os::realSyscalls(); }
+    // Calls since the last time.
+    Counts since() { return std::exchange(counts(), {}); }
 
 private:
-    static int& count() {
-        static int count = 0;
-        return count;
+    static Counts& counts() {
+        static Counts counts;
+        return counts;
     }
 };
 
-using SharedReadingTest = WindowTest;
+using FolderReadingTest = WindowTest;
 
-TEST_F(SharedReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
+TEST_F(FolderReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
     for (const char* name : {"a", "a/sub", "a/sub/deeper", "b", "b/inner"}) dir_.mkdir(name);
     for (const char* name : {"a/one.txt", "a/two.doc", "a/sub/three.txt", "b/four.png", "b/.hidden"}) dir_.touch(name);
     ASSERT_EQ(chdir((dir_ / "a").c_str()), 0);
@@ -103,30 +119,33 @@ TEST_F(SharedReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
     struct Action {
         const char* name;
         std::function<void()> run;
-        int readings;  // of the folder, by the lists and the table together (a re-read: the file list alone)
+        // Of the folder, by the lists and the table together (a re-read: the file list alone);
+        // of the current directory: entered, and asked where it is.
+        FolderCalls::Counts calls;
         int rebuilds;  // of the table
         std::set<std::string> files;
         std::set<std::string> subfolders;
     };
     const Action actions[] = {
-        {"first showing", [&] { form->show(); }, 1, 1, {"one.txt", "two.doc"}, {"sub"}},
-        {"opening a subfolder", [&] { form->DirectoryListBox1->openFolder(dir_ / "a/sub"); }, 1, 1, {"three.txt"},
-         {"deeper"}},
-        {"choosing another drive", [&] { form->DriveComboBox1->selectDrive(1); }, 1, 3, {"four.png"}, {"inner"}},
-        {"reading the list again", [&] { form->FileListBox1->Reread(); }, 1, 0, {"four.png"}, {"inner"}},
-        {"choosing the first drive again", [&] { form->DriveComboBox1->selectDrive(0); }, 1, 3, {"three.txt"},
-         {"deeper"}},
+        {"first showing", [&] { form->show(); }, {1, 0, 1}, 1, {"one.txt", "two.doc"}, {"sub"}},
+        {"opening a subfolder", [&] { form->DirectoryListBox1->openFolder(dir_ / "a/sub"); }, {1, 1, 1}, 1,
+         {"three.txt"}, {"deeper"}},
+        {"choosing another drive", [&] { form->DriveComboBox1->selectDrive(1); }, {1, 1, 1}, 3, {"four.png"},
+         {"inner"}},
+        {"reading the list again", [&] { form->FileListBox1->Reread(); }, {1, 1, 0}, 0, {"four.png"}, {"inner"}},
+        {"choosing the first drive again", [&] { form->DriveComboBox1->selectDrive(0); }, {1, 1, 1}, 3,
+         {"three.txt"}, {"deeper"}},
     };
     StatCount stats;
-    ReadingCount readings;
+    FolderCalls calls;
     for (const Action& a : actions) {
         SCOPED_TRACE(a.name);
         stats.most(a.files);
-        readings.since();
+        calls.since();
         const int rebuilds = rebuilds_->count();
         a.run();
         QApplication::processEvents();
-        EXPECT_EQ(readings.since(), a.readings);
+        EXPECT_EQ(calls.since(), a.calls);
         // Each file is looked at once for the table, however often the table is rebuilt.
         EXPECT_EQ(stats.most(a.files), a.rebuilds > 0 ? 1 : 0);
         EXPECT_EQ(rebuilds_->count() - rebuilds, a.rebuilds);
@@ -137,7 +156,7 @@ TEST_F(SharedReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
 }
 
 // The reading of one change is not the next one's: files made in between are listed.
-TEST_F(SharedReadingTest, TheNextChangeReadsTheFolderAfresh) {
+TEST_F(FolderReadingTest, TheNextChangeReadsTheFolderAfresh) {
     for (const char* name : {"a", "b"}) dir_.mkdir(name);
     dir_.touch("a/one.txt");
     ASSERT_EQ(chdir((dir_ / "a").c_str()), 0);
@@ -151,37 +170,6 @@ TEST_F(SharedReadingTest, TheNextChangeReadsTheFolderAfresh) {
     EXPECT_EQ(listed(form->FileListBox1), files);
     EXPECT_EQ(tabled(form->StringGrid1), files);
     EXPECT_EQ(subfolderLines(form->DirectoryListBox1), std::set<std::string>{"later"});
-}
-
-TEST(SharedReadingScope, OneReadingPerFolderWhileAChangeRuns) {
-    CwdGuard cwd;
-    TempDir dir;
-    dir.touch("one.txt");
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    EXPECT_EQ(SharedReading::ofCurrentDir(dir.path()), nullptr);
-    EXPECT_FALSE(SharedReading::active());
-    ReadingCount readings;
-    {
-        const SharedReading outer;
-        const SharedReading::Reading* first = SharedReading::ofCurrentDir(dir.path());
-        ASSERT_NE(first, nullptr);
-        EXPECT_FALSE(first->error);
-        ASSERT_EQ(first->entries->size(), 1u);
-        EXPECT_EQ((*first->entries)[0].name, "one.txt");
-        dir.touch("two.txt");
-        {
-            const SharedReading inner;
-            EXPECT_EQ(SharedReading::ofCurrentDir(dir.path()), first);
-        }
-        EXPECT_EQ(SharedReading::ofCurrentDir(dir.path()), first);
-        EXPECT_EQ(readings.since(), 1);
-    }
-    EXPECT_FALSE(SharedReading::active());
-    const SharedReading again;
-    const SharedReading::Reading* fresh = SharedReading::ofCurrentDir(dir.path());
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->entries->size(), 2u);
-    EXPECT_EQ(readings.since(), 1);
 }
 
 } // namespace
