@@ -2,6 +2,7 @@
 
 #include "core/NameRules.h"
 #include "os/LetterCase.h"
+#include "os/Refusal.h"
 #include "os/Syscalls.h"
 
 #include <algorithm>
@@ -231,6 +232,10 @@ bool sameEntry(int dirFd, const char* a, const char* b) {
     return !hasExactEntry(dirFd, b);
 }
 
+bool isTaken(int err) {
+    return refusalOf(core::SysError::fromErrno(err)) == Refusal::Taken;
+}
+
 // Enough for any folder a user keeps, and still an end on a file system that answers
 // EEXIST to everything.
 constexpr unsigned kTemporaryTries = 1'000'000;
@@ -241,7 +246,7 @@ int moveThroughTemporary(int dirFd, RenameRefusals& refused, const std::string& 
                          std::string* leftAt) {
     std::string temp;
     int err = EEXIST;
-    for (unsigned n = 1; n <= kTemporaryTries && err == EEXIST; ++n) {
+    for (unsigned n = 1; n <= kTemporaryTries && isTaken(err); ++n) {
         temp = Folder::temporaryName(oldName, n);
         err = moveNoReplace(dirFd, refused, oldName.c_str(), temp.c_str());
     }
@@ -274,7 +279,7 @@ core::SysError Folder::renameNoReplace(const std::string& oldName, const std::st
     }
 
     int err = moveNoReplace(fd_, refused_, oldName.c_str(), newName.c_str());
-    if (err == EEXIST && sameEntry(fd_, oldName.c_str(), newName.c_str()))
+    if (isTaken(err) && sameEntry(fd_, oldName.c_str(), newName.c_str()))
         err = moveThroughTemporary(fd_, refused_, oldName, newName, leftAt);
     return core::SysError::fromErrno(err);
 }

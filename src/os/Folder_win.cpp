@@ -1,6 +1,7 @@
 #include "os/Folder.h"
 
 #include "core/NameRules.h"
+#include "os/Refusal.h"
 #include "os/Wide_win.h"
 #include "os/Win32Calls_win.h"
 
@@ -31,7 +32,7 @@ DWORD move(const std::wstring& folder, const std::wstring& from, const std::wstr
 }
 
 bool isTaken(DWORD err) {
-    return err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS;
+    return refusalOf(core::SysError::fromWin32(err)) == Refusal::Taken;
 }
 
 // Enough for any folder a user keeps, and still an end where every name is refused as taken.

@@ -299,7 +299,7 @@ TEST(FolderSearchAccess, UnreadableFolderIsRefused) {
     dir.mkdir("locked");
     ASSERT_EQ(0, chmod((dir / "locked").c_str(), 0));
     os::FolderEntries entries;
-    EXPECT_EQ(EACCES, errnoOf(os::searchFolder(dir / "locked", os::SearchDepth::Kinds, entries)));
+    EXPECT_EQ(Refusal::NotAllowed, refusalOf(os::searchFolder(dir / "locked", os::SearchDepth::Kinds, entries)));
 }
 
 TEST(FolderSearchEmpty, EmptyFolderGivesNothing) {

@@ -138,7 +138,7 @@ TEST_F(NoAnswer, ChangeOfFolderGivesUpAndALateAnswerChangesNothing) {
     {
         DeadServer server;
         const auto start = Clock::now();
-        EXPECT_EQ(core::SysError::fromErrno(ETIMEDOUT), os::setCurrentDir(dir_ / "dead/sub"));
+        EXPECT_EQ(Refusal::NotAnswering, refusalOf(os::setCurrentDir(dir_ / "dead/sub")));
         const double waited = secondsSince(start);
         EXPECT_GE(waited, kAnswerWait - 0.1);
         EXPECT_LT(waited, kAnswerWait + 2);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/SysError.h"
+#include "os/Refusal.h"
 
 // A fresh folder under the system's temp folder, removed with everything in it at the end.
 // Names are the system's bytes (UTF-8 on Windows); no Qt, so it serves every test program.
@@ -41,9 +42,9 @@ private:
 enum class System { Posix, Windows };
 System thisSystem();
 
-// What a refused system call means, in terms shared by both systems' codes.
-enum class Refusal { None, Taken, Missing, BadName, NotAFolder, Other };
-Refusal refusalOf(core::SysError err);
+// What a refused call means: the OS layer's own sorting of both systems' codes.
+using os::Refusal;
+using os::refusalOf;
 
 // The errno of an error, 0 for none (the Linux tests).
 inline int errnoOf(core::SysError err) {

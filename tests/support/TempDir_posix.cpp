@@ -108,18 +108,6 @@ System thisSystem() {
     return System::Posix;
 }
 
-Refusal refusalOf(core::SysError error) {
-    if (!error) return Refusal::None;
-    if (error.kind() != core::SysError::Kind::Errno) return Refusal::Other;
-    switch (static_cast<unsigned>(error.value())) {
-    case EEXIST: case ENOTEMPTY: return Refusal::Taken;
-    case ENOENT: return Refusal::Missing;
-    case EINVAL: case ENAMETOOLONG: return Refusal::BadName;
-    case ENOTDIR: return Refusal::NotAFolder;
-    default: return Refusal::Other;
-    }
-}
-
 CwdGuard::CwdGuard() {
     char buf[PATH_MAX];
     if (getcwd(buf, sizeof buf)) saved_ = buf;

@@ -146,18 +146,6 @@ System thisSystem() {
     return System::Windows;
 }
 
-Refusal refusalOf(core::SysError error) {
-    if (!error) return Refusal::None;
-    if (error.kind() != core::SysError::Kind::Win32) return Refusal::Other;
-    switch (static_cast<unsigned>(error.value())) {
-    case ERROR_ALREADY_EXISTS: case ERROR_FILE_EXISTS: return Refusal::Taken;
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return Refusal::Missing;
-    case ERROR_INVALID_NAME: case ERROR_FILENAME_EXCED_RANGE: return Refusal::BadName;
-    case ERROR_DIRECTORY: return Refusal::NotAFolder;
-    default: return Refusal::Other;
-    }
-}
-
 CwdGuard::CwdGuard() {
     saved_ = narrow(currentDirectory());
 }
