@@ -1,6 +1,6 @@
 #include "BenchUtil.h"
 
-#include "os/FileTypes.h"
+#include "kinds/FileTypes.h"
 
 #include <QLocale>
 #include <QString>
@@ -59,7 +59,7 @@ Folder::~Folder() {
 }
 
 WindowFolders::WindowFolders(int argc, char** argv) : count(fileCount(argc, argv, 100000)), full(count, 20) {
-    os::setupIconTheme();
+    kinds::setupIconTheme();
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     if (chdir(empty.path().c_str()) != 0) throw std::runtime_error("chdir failed");
 }

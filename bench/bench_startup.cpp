@@ -20,7 +20,7 @@
 
 #include "BenchUtil.h"
 #include "FirstPaint.h"
-#include "os/FileTypes.h"
+#include "kinds/FileTypes.h"
 #include "ui/Application.h"
 #include "ui/Main.h"
 

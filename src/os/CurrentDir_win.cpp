@@ -9,7 +9,7 @@ namespace os {
 
 core::SysError setCurrentDir(const std::string& path) {
     const std::optional<std::wstring> wpath = wide(path);
-    if (!wpath) return kInvalidName;
+    if (!wpath) return InvalidName;
     return win32Calls().setCurrentDirectory(wpath->c_str()) ? core::SysError() : lastError();
 }
 

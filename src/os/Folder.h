@@ -29,8 +29,8 @@ public:
     // Where the target is the source itself under another letter case (a case-insensitive
     // file system), goes through a visible temporary name (see temporaryName) and moves back
     // on failure; if even that fails, *leftAt (when given) receives the name the entry now has.
-    // Returns no error, or the system's (EEXIST or ERROR_ALREADY_EXISTS when the target is
-    // taken, EBUSY when another program put a new file under oldName meanwhile).
+    // Returns no error, or the system's own code: Refusal::Taken (refusalOf) when the target
+    // is taken; on Linux EBUSY when another program put a new file under oldName meanwhile.
     core::SysError renameNoReplace(const std::string& oldName, const std::string& newName,
                                    std::string* leftAt = nullptr);
 

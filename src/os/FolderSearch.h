@@ -17,13 +17,14 @@
 
 namespace os {
 
-// Attribute bits of a folder entry.
+// Attribute bits of a folder entry, each as the system in use marks it.
 enum Attr : unsigned {
-    AttrReadOnly = 0x1,
-    AttrHidden = 0x2,   // the name starts with '.'
-    AttrSystem = 0x4,   // not a regular file or folder after following a symlink
-    AttrDirectory = 0x10,
-    AttrArchive = 0x20, // a regular file
+    AttrReadOnly = 0x1,   // cannot be written
+    AttrHidden = 0x2,     // kept out of ordinary listings (Linux: a name starting with '.')
+    AttrSystem = 0x4,     // the system's own: neither an ordinary file nor a folder (Linux:
+                          // a device, socket or pipe, after a link is followed)
+    AttrDirectory = 0x10, // a folder
+    AttrArchive = 0x20,   // an ordinary file (on Windows: marked for backup)
 };
 
 // One entry as FolderEntries hands it out; name points into the FolderEntries and stays

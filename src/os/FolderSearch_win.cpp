@@ -8,13 +8,13 @@ namespace os {
 namespace {
 
 // FILETIME counts 100-nanosecond steps from 1601-01-01 UTC.
-constexpr std::int64_t kTicksPerSecond = 10'000'000;
-constexpr std::int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+constexpr std::int64_t TicksPerSecond = 10'000'000;
+constexpr std::int64_t SecondsFrom1601To1970 = 11'644'473'600;
 
 std::int64_t secondsSinceEpoch(const FILETIME& time) {
     const auto ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
                                                  time.dwLowDateTime);
-    return ticks / kTicksPerSecond - kSecondsFrom1601To1970;
+    return ticks / TicksPerSecond - SecondsFrom1601To1970;
 }
 
 unsigned attrsOf(DWORD attributes) {
@@ -33,7 +33,7 @@ unsigned attrsOf(DWORD attributes) {
 template <typename Take>
 core::SysError forEachEntry(const std::string& path, Take take) {
     std::optional<std::wstring> pattern = wide(path);
-    if (!pattern || pattern->empty()) return kInvalidName;
+    if (!pattern || pattern->empty()) return InvalidName;
     if (pattern->back() != L'\\' && pattern->back() != L'/') *pattern += L'\\';
     *pattern += L'*';
 

@@ -238,7 +238,7 @@ bool isTaken(int err) {
 
 // Enough for any folder a user keeps, and still an end on a file system that answers
 // EEXIST to everything.
-constexpr unsigned kTemporaryTries = 1'000'000;
+constexpr unsigned TemporaryTries = 1'000'000;
 
 // oldName -> a free temporary name -> newName, each step without replacing; when the
 // second step fails the entry goes back to oldName, and failing that *leftAt names it.
@@ -246,7 +246,7 @@ int moveThroughTemporary(int dirFd, RenameRefusals& refused, const std::string& 
                          std::string* leftAt) {
     std::string temp;
     int err = EEXIST;
-    for (unsigned n = 1; n <= kTemporaryTries && isTaken(err); ++n) {
+    for (unsigned n = 1; n <= TemporaryTries && isTaken(err); ++n) {
         temp = Folder::temporaryName(oldName, n);
         err = moveNoReplace(dirFd, refused, oldName.c_str(), temp.c_str());
     }

@@ -36,7 +36,7 @@ bool isTaken(DWORD err) {
 }
 
 // Enough for any folder a user keeps, and still an end where every name is refused as taken.
-constexpr unsigned kTemporaryTries = 1'000'000;
+constexpr unsigned TemporaryTries = 1'000'000;
 
 // from -> a free temporary name -> to, each step without replacing; when the second step
 // fails the entry goes back to from, and failing that *leftAt names it.
@@ -44,7 +44,7 @@ DWORD moveThroughTemporary(const std::wstring& folder, const std::string& oldNam
                            const std::wstring& to, std::string* leftAt) {
     std::string temp;
     DWORD err = ERROR_ALREADY_EXISTS;
-    for (unsigned n = 1; n <= kTemporaryTries && isTaken(err); ++n) {
+    for (unsigned n = 1; n <= TemporaryTries && isTaken(err); ++n) {
         temp = Folder::temporaryName(oldName, n);
         err = move(folder, from, *wide(temp));
     }
@@ -59,7 +59,7 @@ DWORD moveThroughTemporary(const std::wstring& folder, const std::string& oldNam
 Folder::Folder(const std::string& path) {
     const std::optional<std::wstring> wpath = wide(path);
     if (!wpath || wpath->empty()) {
-        error_ = kInvalidName;
+        error_ = InvalidName;
         return;
     }
     const DWORD attributes = win32Calls().getFileAttributes(wpath->c_str());
@@ -84,7 +84,7 @@ core::SysError Folder::renameNoReplace(const std::string& oldName, const std::st
     const std::optional<std::wstring> to = wide(newName);
     if (!from || !to || !core::isPlainName(oldName, core::windowsRules) ||
         !core::isPlainName(newName, core::windowsRules))
-        return kInvalidName;
+        return InvalidName;
     if (*from == *to)
         return win32Calls().getFileAttributes((folder + *from).c_str()) != INVALID_FILE_ATTRIBUTES ? core::SysError() : lastError();
 

@@ -9,12 +9,12 @@ namespace os {
 
 namespace {
 
-constexpr std::uint32_t kStrayByte = 0x110000;  // above Unicode: a byte that is not UTF-8
+constexpr std::uint32_t StrayByte = 0x110000;  // above Unicode: a byte that is not UTF-8
 
 // The code point at i, i moved past it; a byte that starts no valid sequence stands alone.
 std::uint32_t decode(std::string_view s, std::size_t& i) {
     const core::Utf8Char c = core::readUtf8(s, i);
-    if (c.length == 0) return kStrayByte + static_cast<unsigned char>(s[i++]);
+    if (c.length == 0) return StrayByte + static_cast<unsigned char>(s[i++]);
     i += c.length;
     return c.code;
 }
@@ -55,7 +55,7 @@ std::string toLowerCase(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t start = i;
         const std::uint32_t c = decode(text, i);
-        const std::uint32_t lower = c < kStrayByte ? fold(c) : c;
+        const std::uint32_t lower = c < StrayByte ? fold(c) : c;
         if (lower == c) out.append(text.substr(start, i - start));
         else core::appendUtf8(out, lower);
     }

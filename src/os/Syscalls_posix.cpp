@@ -61,18 +61,18 @@ int realLease(int fd, int cmd, int type) {
     return ::fcntl(fd, cmd, type);
 }
 
-constexpr Syscalls kReal{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realStatx, realOpenat,
+constexpr Syscalls Real{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realStatx, realOpenat,
                          realMkdirat,   realOpen,     realReaddir, realFchdir,   realGetcwd,  realLease};
 
 } // namespace
 
 Syscalls& syscalls() {
-    static Syscalls table = kReal;
+    static Syscalls table = Real;
     return table;
 }
 
 const Syscalls& realSyscalls() {
-    return kReal;
+    return Real;
 }
 
 } // namespace os

@@ -29,6 +29,6 @@ inline core::SysError lastError() {
     return core::SysError::fromWin32(GetLastError());
 }
 
-inline const core::SysError kInvalidName = core::SysError::fromWin32(ERROR_INVALID_NAME);
+inline const core::SysError InvalidName = core::SysError::fromWin32(ERROR_INVALID_NAME);
 
 } // namespace os

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <exception>
 
-#include "os/FileTypes.h"
+#include "kinds/FileTypes.h"
 #include "os/Volumes.h"
 #include "ui/controls/Accessibility.h"
 #include "ui/controls/Fonts.h"
@@ -119,7 +119,7 @@ TApplication::TApplication(int& argc, char** argv)
     else
         delete qtTexts;
     setQuitOnLastWindowClosed(true);
-    os::setupIconTheme();
+    kinds::setupIconTheme();
     setWindowIcon(programIcon(applicationDirPath()));
 }
 

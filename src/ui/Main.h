@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/FileKindSource.h"
+#include "kinds/FileKindSource.h"
 
 class QFrame;
 class QLabel;
@@ -88,8 +88,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window's size in the layout, frame included, and the width it is kept at least at.
+    static constexpr int LayoutWidth = 440;
+    static constexpr int LayoutHeight = 488;
+    static constexpr int MinimumWidth = 480;
+
     void layoutPanels();
     void firstShowing();
+    void placeFirstTime();
     void settleFrame();
     void holdMinimumWidth();
     void runCommand(core::Command command);

@@ -9,7 +9,7 @@
 #include "core/NameRules.h"
 #include "core/Texts.h"
 #include "os/Folder.h"
-#include "os/NameCodec.h"
+#include "names/NameCodec.h"
 #include "ui/ExtSet.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/FileListBox.h"
@@ -22,13 +22,13 @@ namespace {
 // '/'; on Windows paths are UTF-8.)
 QString displayPath(const std::string& path) {
     const core::FolderPathPieces pieces = core::splitFolderPath(path);
-    QString shown = os::decodeName(path.substr(0, pieces.rootLength));
+    QString shown = names::decodeName(path.substr(0, pieces.rootLength));
     std::size_t from = pieces.rootLength;
     for (std::size_t i = 0; i < pieces.ends.size(); ++i) {
         // What stands between two names is separators alone: kept as they are.
         const std::size_t begin = pieces.begins[i], end = pieces.ends[i];
         shown += QString::fromLatin1(path.data() + from, static_cast<qsizetype>(begin - from));
-        shown += os::decodeName(path.substr(begin, end - begin));
+        shown += names::decodeName(path.substr(begin, end - begin));
         from = end;
     }
     return shown + QString::fromLatin1(path.data() + from, static_cast<qsizetype>(path.size() - from));
@@ -66,7 +66,7 @@ void TMainForm::runCommand(core::Command command) {
     os::Folder folder(folderPath);
     std::string leftAt;  // where the last failed rename left its file, when not under its name
     core::runBatch(
-        command, folderPath, os::encodeName(typed), names,
+        command, folderPath, names::encodeName(typed), names,
         [&folder, &leftAt](const std::string& oldName, const std::string& newName) {
             leftAt.clear();
             return !folder.error() && !folder.renameNoReplace(oldName, newName, &leftAt);

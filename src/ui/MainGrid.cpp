@@ -12,8 +12,8 @@
 #include "core/Texts.h"
 #include "os/FolderSearch.h"
 #include "os/LocalTime.h"
-#include "os/NameCodec.h"
-#include "ui/FileKindSource.h"
+#include "names/NameCodec.h"
+#include "kinds/FileKindSource.h"
 #include "ui/controls/FolderReading.h"
 #include "ui/controls/StringGrid.h"
 
@@ -67,11 +67,11 @@ void TMainForm::SetDataToGrid(const FolderReading& folder) {
     int r = 1;
     for (const os::DirEntry entry : entries) {
         if ((entry.attrs & skipped) != 0) continue;
-        const QString name = os::decodeName(entry.name);
+        const QString name = names::decodeName(entry.name);
         grid->setCell(0, r, latin1(core::formatRowNumber(r)));
         grid->setCell(1, r, QLatin1String(" "));
         SetIcon(name, 1, r);
-        grid->setBlockCell(2, r, reading, entries.nameBlock(), entry.name, os::decodeName);
+        grid->setBlockCell(2, r, reading, entries.nameBlock(), entry.name, names::decodeName);
         grid->setCell(3, r, latin1(core::formatSize(entry.size)));
         grid->setCell(4, r, GetFileTypeName(name));
         const core::LocalStamp stamp = core::formatStamp(os::localTime(entry.mtime));

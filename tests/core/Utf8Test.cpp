@@ -13,7 +13,7 @@ struct Utf8Row {
     std::size_t withSurrogates;  // the length where surrogates are allowed
 };
 
-const Utf8Row kRows[] = {
+const Utf8Row Rows[] = {
     {"ascii", "a.txt", 'a', 1, 1},
     {"nul", std::string(1, '\0'), 0, 1, 1},
     {"two_bytes", "\xc3\xa9", 0xE9, 2, 2},
@@ -46,7 +46,7 @@ TEST_P(ReadUtf8, FirstCharacter) {
     EXPECT_EQ(r.withSurrogates, wide.length);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ReadUtf8, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Rows, ReadUtf8, ::testing::ValuesIn(Rows),
                          [](const auto& info) { return std::string(info.param.row); });
 
 TEST(ReadUtf8Inside, ReadsAtTheGivenPlaceOnly) {

@@ -44,7 +44,7 @@ struct DriveCase {
     std::string entryText;  // empty: not listed
 };
 
-const DriveCase kDrives[] = {
+const DriveCase Drives[] = {
     {"fixed", VolumeKind::Fixed, "system", std::nullopt, "d: [system]"},
     {"fixedWithoutLabel", VolumeKind::Fixed, "", std::nullopt, "d: []"},
     {"fixedLabelUnreadable", VolumeKind::Fixed, std::nullopt, std::nullopt, "d: []"},
@@ -79,7 +79,7 @@ TEST_P(DriveEntries, TextByKind) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drives, DriveEntries, ::testing::ValuesIn(kDrives),
+INSTANTIATE_TEST_SUITE_P(Drives, DriveEntries, ::testing::ValuesIn(Drives),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(DriveLetters, LetterOrderAndUnknownKindsLeftOut) {

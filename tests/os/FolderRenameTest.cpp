@@ -202,7 +202,7 @@ void install(Mode mode) {
     if (mode == Mode::NoRenameFlagNoLinks) calls.linkatError = EPERM;
 }
 
-const std::string kLongName = std::string(251, 'n') + ".txt";  // 255 bytes, the limit
+const std::string LongName = std::string(251, 'n') + ".txt";  // 255 bytes, the limit
 
 struct RenameCase {
     const char* label;
@@ -212,7 +212,7 @@ struct RenameCase {
     int expected;
 };
 
-const RenameCase kRenameCases[] = {
+const RenameCase RenameCases[] = {
     {"plain", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "a.txt.bak", 0},
     {"targetIsFile", [](const TempDir& d) { d.touch("a.txt", "A"); d.touch("a.bak", "B"); }, "a.txt", "a.bak", EEXIST},
     {"targetIsFolder", [](const TempDir& d) { d.touch("a.txt", "A"); d.mkdir("a.bak"); }, "a.txt", "a.bak", EEXIST},
@@ -229,8 +229,8 @@ const RenameCase kRenameCases[] = {
      "\x95\x5c.txt", "\x95\x5c.bak", 0},
     {"newlineInName", [](const TempDir& d) { d.touch("a\nb.txt", "N"); }, "a\nb.txt", "a\nb.doc", 0},
     {"emptyExtension", [](const TempDir& d) { d.touch("x.txt", "X"); }, "x.txt", "x.txt.", 0},
-    {"longestName", [](const TempDir& d) { d.touch("s", "S"); }, "s", kLongName, 0},
-    {"nameTooLong", [](const TempDir& d) { d.touch(kLongName, "L"); }, kLongName, kLongName + ".x", ENAMETOOLONG},
+    {"longestName", [](const TempDir& d) { d.touch("s", "S"); }, "s", LongName, 0},
+    {"nameTooLong", [](const TempDir& d) { d.touch(LongName, "L"); }, LongName, LongName + ".x", ENAMETOOLONG},
     {"slashInNewName", [](const TempDir& d) { d.touch("a.txt", "A"); d.mkdir("sub"); }, "a.txt", "sub/a.txt", EINVAL},
     {"dotDotAsNewName", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "..", EINVAL},
 };
@@ -273,7 +273,7 @@ void PrintTo(Mode mode, std::ostream* out) { *out << modeName(mode); }
 INSTANTIATE_TEST_SUITE_P(Rename, RenameTable,
                          ::testing::Combine(::testing::Values(Mode::Native, Mode::NoRenameFlag,
                                                               Mode::NoRenameFlagNoLinks),
-                                            ::testing::ValuesIn(kRenameCases)),
+                                            ::testing::ValuesIn(RenameCases)),
                          [](const auto& info) {
                              return modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).label;
                          });
@@ -401,7 +401,7 @@ TEST_P(RenameRace, TheOtherProgramsFileIsNeverReplaced) {
     }
 }
 
-const RaceCase kRaces[] = {
+const RaceCase Races[] = {
     {"noLinks_createdBeforeReserving", Mode::NoRenameFlagNoLinks, "openat", 1, Save::Exclusive},
     // The moment before the move itself: a look at the name before the move cannot see this.
     {"noLinks_createdBeforeTheMove", Mode::NoRenameFlagNoLinks, "renameat", 1, Save::Exclusive},
@@ -413,7 +413,7 @@ const RaceCase kRaces[] = {
     {"native_savedBeforeTheMove", Mode::Native, "renameat2", 1, Save::IntoTheName},
 };
 
-INSTANTIATE_TEST_SUITE_P(Rename, RenameRace, ::testing::ValuesIn(kRaces),
+INSTANTIATE_TEST_SUITE_P(Rename, RenameRace, ::testing::ValuesIn(Races),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RenameFallback, ReservationWrittenIntoWhenTheMoveFailsIsLeftToItsWriter) {

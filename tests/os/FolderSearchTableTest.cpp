@@ -26,9 +26,9 @@ struct EntryCase {
     const char* reason;     // why the systems differ, in a word
 };
 
-const std::string kLongName = std::string(251, 'L') + ".txt";  // 255 bytes or characters
+const std::string LongName = std::string(251, 'L') + ".txt";  // 255 bytes or characters
 
-const EntryCase kEntries[] = {
+const EntryCase Entries[] = {
     {"plain.txt", AttrArchive, AttrArchive, 5, 1234567890, false, nullptr},
     {"future.txt", AttrArchive, AttrArchive, 3, 7258118400, false, nullptr},  // 2200-01-01: no 2107 limit
     {"old.txt", AttrArchive, AttrArchive, 1, -315619200, false, nullptr},     // 1960-01-01: before 1970
@@ -38,13 +38,13 @@ const EntryCase kEntries[] = {
     {"写真.JPG", AttrArchive, AttrArchive, 4, 1000000000, false, nullptr},
     {"ﾌｧｲﾙ", AttrArchive, AttrArchive, 0, 1000000000, false, nullptr},
     {"no period", AttrArchive, AttrArchive, 0, 1000000000, false, nullptr},
-    {kLongName, AttrArchive, AttrArchive, 0, 1000000000, false, nullptr},
+    {LongName, AttrArchive, AttrArchive, 0, 1000000000, false, nullptr},
 };
 
 class FolderSearchTable : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const EntryCase& e : kEntries) {
+        for (const EntryCase& e : Entries) {
             if (e.name == "sub")
                 dir_.mkdir(e.name);
             else
@@ -62,8 +62,8 @@ TEST_F(FolderSearchTable, EveryEntryOnceWithItsDetails) {
     ASSERT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Details, entries));
     std::map<std::string, os::DirEntry> byName;
     for (const os::DirEntry e : entries) EXPECT_TRUE(byName.emplace(e.name, e).second) << "twice: " << e.name;
-    ASSERT_EQ(std::size(kEntries), byName.size());
-    for (const EntryCase& c : kEntries) {
+    ASSERT_EQ(std::size(Entries), byName.size());
+    for (const EntryCase& c : Entries) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(byName.count(c.name));
         const os::DirEntry& e = byName[c.name];
@@ -78,7 +78,7 @@ TEST_F(FolderSearchTable, EveryEntryOnceWithItsDetails) {
 TEST_F(FolderSearchTable, KindsTellFilesFromFolders) {
     os::FolderEntries entries;
     ASSERT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Kinds, entries));
-    ASSERT_EQ(std::size(kEntries), entries.size());
+    ASSERT_EQ(std::size(Entries), entries.size());
     for (const os::DirEntry e : entries)
         EXPECT_EQ(e.name == "sub", (e.attrs & AttrDirectory) != 0) << e.name;
 }

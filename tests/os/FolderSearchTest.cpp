@@ -22,7 +22,7 @@ using os::AttrHidden;
 using os::AttrReadOnly;
 using os::AttrSystem;
 
-const std::string kLongName = std::string(251, 'L') + ".txt";  // 255 bytes
+const std::string LongName = std::string(251, 'L') + ".txt";  // 255 bytes
 
 void setTime(const TempDir& dir, const std::string& name, std::int64_t seconds) {
     timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
@@ -46,7 +46,7 @@ protected:
         ASSERT_EQ(0, chmod((dir_ / "readonly.txt").c_str(), 0444));
         dir_.touch("\x95\x5c.txt", "sjis");
         dir_.touch("\x83\x65\x83\x58\x83\x67", "");
-        dir_.touch(kLongName, "");
+        dir_.touch(LongName, "");
         dir_.touch("line\nbreak", "");
         setTime(dir_, "plain.txt", 1234567890);
         setTime(dir_, "sub", 7258118400);  // 2200-01-01: no 2107 limit
@@ -74,7 +74,7 @@ struct KindCase {
     unsigned details;  // attributes after one stat per entry
 };
 
-const KindCase kKinds[] = {
+const KindCase Kinds[] = {
     {"plain.txt", AttrArchive, AttrArchive},
     {".hidden", AttrArchive | AttrHidden, AttrArchive | AttrHidden},
     {"sub", AttrDirectory, AttrDirectory},
@@ -87,7 +87,7 @@ const KindCase kKinds[] = {
     {"readonly.txt", AttrArchive, AttrArchive | AttrReadOnly},
     {"\x95\x5c.txt", AttrArchive, AttrArchive},
     {"\x83\x65\x83\x58\x83\x67", AttrArchive, AttrArchive},
-    {kLongName, AttrArchive, AttrArchive},
+    {LongName, AttrArchive, AttrArchive},
     {"line\nbreak", AttrArchive, AttrArchive},
 };
 
@@ -105,7 +105,7 @@ TEST_F(FolderSearch, ListsEveryEntryOnceByItsBytes) {
 TEST_F(FolderSearch, KindsOfEveryEntry) {
     auto kinds = search(os::SearchDepth::Kinds);
     auto details = search(os::SearchDepth::Details);
-    for (const auto& c : kKinds) {
+    for (const auto& c : Kinds) {
         ASSERT_TRUE(kinds.count(c.name)) << c.name;
         ASSERT_TRUE(details.count(c.name)) << c.name;
         EXPECT_EQ(c.kinds, kinds[c.name].attrs) << c.name;
@@ -153,7 +153,7 @@ TEST_F(FolderSearch, StatsOnlyWhatTheAnswerNeeds) {
     // the root of a dead share, is never statted in full.
     const std::set<std::string> links{"dangling", "linkdir", "linkfile", "linkdevice"};
     std::set<std::string> files{"dangling", "linkfile", "plain.txt", "readonly.txt", "\x95\x5c.txt",
-                                "\x83\x65\x83\x58\x83\x67", kLongName, "line\nbreak"};
+                                "\x83\x65\x83\x58\x83\x67", LongName, "line\nbreak"};
     struct Case {
         os::SearchDepth depth;
         std::set<std::string> statted;
@@ -268,7 +268,7 @@ struct ErrorCase {
     int expected;
 };
 
-const ErrorCase kErrors[] = {
+const ErrorCase Errors[] = {
     {"missing", [](const TempDir& d) { return d / "gone"; }, ENOENT},
     {"file", [](const TempDir& d) { d.touch("f"); return d / "f"; }, ENOTDIR},
     {"belowAFile", [](const TempDir& d) { d.touch("f"); return d / "f/x"; }, ENOTDIR},
@@ -290,7 +290,7 @@ TEST_P(FolderSearchErrors, ReportTheErrno) {
     EXPECT_EQ(GetParam().expected, errnoOf(os::listSubfolders(path, names)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Search, FolderSearchErrors, ::testing::ValuesIn(kErrors),
+INSTANTIATE_TEST_SUITE_P(Search, FolderSearchErrors, ::testing::ValuesIn(Errors),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(FolderSearchAccess, UnreadableFolderIsRefused) {

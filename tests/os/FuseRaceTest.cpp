@@ -142,15 +142,15 @@ protected:
 
     // How long one rename takes on this volume, as the program makes it.
     std::chrono::microseconds timeOfARename() const {
-        constexpr int kTimed = 5;
-        for (int i = 0; i < kTimed; ++i) write(root_ + "/timed" + std::to_string(i), "t");
+        constexpr int Timed = 5;
+        for (int i = 0; i < Timed; ++i) write(root_ + "/timed" + std::to_string(i), "t");
         os::Folder folder(root_);
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kTimed; ++i)
+        for (int i = 0; i < Timed; ++i)
             EXPECT_EQ(0, errnoOf(folder.renameNoReplace("timed" + std::to_string(i), "timed" + std::to_string(i) + ".done")));
         const auto spent = std::chrono::steady_clock::now() - start;
-        for (int i = 0; i < kTimed; ++i) ::unlink((root_ + "/timed" + std::to_string(i) + ".done").c_str());
-        return std::chrono::duration_cast<std::chrono::microseconds>(spent) / kTimed;
+        for (int i = 0; i < Timed; ++i) ::unlink((root_ + "/timed" + std::to_string(i) + ".done").c_str());
+        return std::chrono::duration_cast<std::chrono::microseconds>(spent) / Timed;
     }
     void TearDown() override { volume_.reset(); }
 
@@ -168,17 +168,17 @@ int renamesOn(Kind kind) {
 }
 
 TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
-    const int kRenames = renamesOn(GetParam());
-    for (int i = 0; i < kRenames; ++i) write(root_ + numbered("/f%04d", i), "original " + std::to_string(i));
+    const int Renames = renamesOn(GetParam());
+    for (int i = 0; i < Renames; ++i) write(root_ + numbered("/f%04d", i), "original " + std::to_string(i));
     const auto target = [this](int i) { return root_ + numbered("/f%04d", i) + ".bak"; };
 
     os::Folder folder(root_);
     ASSERT_EQ(0, errnoOf(folder.error()));
-    std::vector<int> result(kRenames);
-    Racer racer(kRenames, renameTime_, target);
+    std::vector<int> result(Renames);
+    Racer racer(Renames, renameTime_, target);
     std::mt19937 random(678);
     std::uniform_int_distribution<long> headStartUs(0, static_cast<long>(renameTime_.count()));
-    for (int i = 0; i < kRenames; ++i) {
+    for (int i = 0; i < Renames; ++i) {
         racer.startingOn(i);
         // The batch gets to the name a random moment after the other program set off, so
         // that either may come first.
@@ -190,7 +190,7 @@ TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     racer.finish();
 
     int collisions = 0, replaced = 0, unreported = 0;
-    for (int i = 0; i < kRenames; ++i) {
+    for (int i = 0; i < Renames; ++i) {
         const std::string source = root_ + numbered("/f%04d", i);
         const std::string original = "original " + std::to_string(i);
         const int err = result[static_cast<std::size_t>(i)];
@@ -205,7 +205,7 @@ TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
         }
     }
     std::printf("[ race ] %s: %d renames, %d collisions, %d replaced, %d unreported (one rename: %lld us)\n",
-                FuseVolume::name(GetParam()), kRenames, collisions, replaced, unreported,
+                FuseVolume::name(GetParam()), Renames, collisions, replaced, unreported,
                 static_cast<long long>(renameTime_.count()));
     EXPECT_EQ(0, replaced);
     EXPECT_EQ(0, unreported);
@@ -217,15 +217,15 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
     // into the rename's reservation, or into the renamed file itself once it is there. What
     // it wrote must be under the new name in the end, unless the rename reported the name
     // as taken; then the file is untouched under its old name.
-    const int kRenames = renamesOn(GetParam());
-    for (int i = 0; i < kRenames; ++i) write(root_ + numbered("/s%04d", i), "original " + std::to_string(i));
+    const int Renames = renamesOn(GetParam());
+    for (int i = 0; i < Renames; ++i) write(root_ + numbered("/s%04d", i), "original " + std::to_string(i));
     const auto target = [this](int i) { return root_ + numbered("/s%04d", i) + ".bak"; };
 
     os::Folder folder(root_);
     ASSERT_EQ(0, errnoOf(folder.error()));
-    std::vector<int> result(kRenames);
-    Racer racer(kRenames, renameTime_, target, Saving::AsSoonAsItAppears);
-    for (int i = 0; i < kRenames; ++i) {
+    std::vector<int> result(Renames);
+    Racer racer(Renames, renameTime_, target, Saving::AsSoonAsItAppears);
+    for (int i = 0; i < Renames; ++i) {
         racer.startingOn(i);
         const std::string name = numbered("s%04d", i);
         result[static_cast<std::size_t>(i)] = errnoOf(folder.renameNoReplace(name, name + ".bak"));
@@ -235,7 +235,7 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
     racer.finish();
 
     int writes = 0, lost = 0, taken = 0;
-    for (int i = 0; i < kRenames; ++i) {
+    for (int i = 0; i < Renames; ++i) {
         SCOPED_TRACE(numbered("s%04d", i));
         const std::string source = root_ + numbered("/s%04d", i);
         const int err = result[static_cast<std::size_t>(i)];
@@ -251,7 +251,7 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
     }
     std::printf("[ race ] %s: %d renames, %d saved into by the other program, %d of those writes lost, "
                 "%d names reported taken\n",
-                FuseVolume::name(GetParam()), kRenames, writes, lost, taken);
+                FuseVolume::name(GetParam()), Renames, writes, lost, taken);
     EXPECT_GT(writes, 0) << "the race never happened";
     // What remains is the other program opening the name between the rename's last look at
     // its reservation and the end of the rename itself: one call's time, longer on a busy

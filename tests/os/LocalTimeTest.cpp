@@ -18,7 +18,7 @@ struct StampCase {
     const char* reason;   // why the systems differ, in a word
 };
 
-const StampCase kStamps[] = {
+const StampCase Stamps[] = {
     {"epoch", 0, "1970/01/01 09:00:00", "1970/01/01 09:00:00", nullptr},
     {"lastSecondBeforeEpoch", -1, "1970/01/01 08:59:59", "1970/01/01 08:59:59", nullptr},
     {"billion", 1000000000, "2001/09/09 10:46:40", "2001/09/09 10:46:40", nullptr},
@@ -46,7 +46,7 @@ TEST_P(LocalStamps, InTheSystemsTimeZone) {
     EXPECT_EQ(thisSystem() == System::Windows ? c.windows : c.posix, shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stamps, LocalStamps, ::testing::ValuesIn(kStamps),
+INSTANTIATE_TEST_SUITE_P(Stamps, LocalStamps, ::testing::ValuesIn(Stamps),
                          [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

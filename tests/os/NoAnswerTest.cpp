@@ -84,7 +84,7 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-constexpr double kAnswerWait = std::chrono::duration<double>(os::AnswerWait).count();
+constexpr double AnswerWait = std::chrono::duration<double>(os::AnswerWait).count();
 
 class NoAnswer : public ::testing::Test {
 protected:
@@ -110,7 +110,7 @@ TEST_F(NoAnswer, LinksThatGetNoAnswerCountAsFilesAndTheRestIsListed) {
     EXPECT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Details, entries));
     const double waited = secondsSince(start);
     EXPECT_GT(server.heldCalls(), 0) << "nothing reached the dead server";
-    EXPECT_LT(waited, kAnswerWait + 2);
+    EXPECT_LT(waited, AnswerWait + 2);
 
     std::map<std::string, unsigned> kinds;
     for (const os::DirEntry e : entries) kinds[std::string(e.name)] = e.attrs;
@@ -128,7 +128,7 @@ TEST_F(NoAnswer, SubfoldersLeaveOutWhatGetsNoAnswer) {
     std::vector<std::string> subfolders;
     const auto start = Clock::now();
     EXPECT_FALSE(os::listSubfolders(dir_.path(), subfolders));
-    EXPECT_LT(secondsSince(start), kAnswerWait + 2);
+    EXPECT_LT(secondsSince(start), AnswerWait + 2);
     std::sort(subfolders.begin(), subfolders.end());
     EXPECT_EQ((std::vector<std::string>{"dead", "folder", "toLiveFolder"}), subfolders);
 }
@@ -140,8 +140,8 @@ TEST_F(NoAnswer, ChangeOfFolderGivesUpAndALateAnswerChangesNothing) {
         const auto start = Clock::now();
         EXPECT_EQ(Refusal::NotAnswering, refusalOf(os::setCurrentDir(dir_ / "dead/sub")));
         const double waited = secondsSince(start);
-        EXPECT_GE(waited, kAnswerWait - 0.1);
-        EXPECT_LT(waited, kAnswerWait + 2);
+        EXPECT_GE(waited, AnswerWait - 0.1);
+        EXPECT_LT(waited, AnswerWait + 2);
     }  // the server answers now, late
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     core::SysError err;

@@ -30,9 +30,9 @@ struct RenameCase {
     Outcome windows;
 };
 
-const std::string kLongName = std::string(251, 'n') + ".txt";  // 255 bytes or characters, the limit
+const std::string LongName = std::string(251, 'n') + ".txt";  // 255 bytes or characters, the limit
 
-const RenameCase kCases[] = {
+const RenameCase Cases[] = {
     {"plain", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "a.txt.bak", {Refusal::None}, {Refusal::None}},
     {"targetIsFile", [](const TempDir& d) { d.touch("a.txt", "A"); d.touch("a.bak", "B"); }, "a.txt", "a.bak",
      {Refusal::Taken}, {Refusal::Taken}},
@@ -57,8 +57,8 @@ const RenameCase kCases[] = {
      {Refusal::None}, {Refusal::None}},
     {"otherFileUnderAnotherCase", [](const TempDir& d) { d.touch("a.txt", "A"); d.touch("b.txt", "B"); }, "a.txt",
      "B.TXT", {Refusal::None}, {Refusal::Taken, "case"}},
-    {"longestName", [](const TempDir& d) { d.touch("s", "S"); }, "s", kLongName, {Refusal::None}, {Refusal::None}},
-    {"nameTooLong", [](const TempDir& d) { d.touch("s", "S"); }, "s", kLongName + ".x", {Refusal::BadName},
+    {"longestName", [](const TempDir& d) { d.touch("s", "S"); }, "s", LongName, {Refusal::None}, {Refusal::None}},
+    {"nameTooLong", [](const TempDir& d) { d.touch("s", "S"); }, "s", LongName + ".x", {Refusal::BadName},
      {Refusal::Other, "wording", true}},
     {"slashInNewName", [](const TempDir& d) { d.touch("a.txt", "A"); d.mkdir("sub"); }, "a.txt", "sub/a.txt",
      {Refusal::BadName}, {Refusal::BadName}},
@@ -102,7 +102,7 @@ TEST_P(RenameOnThisSystem, OutcomeOnThisSystem) {
     EXPECT_EQ(expected.refusal == Refusal::None ? after : before, snapshot(dir));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, RenameOnThisSystem, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Rows, RenameOnThisSystem, ::testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(FolderOpen, MissingFolderReportsItsError) {

@@ -11,7 +11,7 @@ struct Row {
     std::string utf8;
 };
 
-const Row kRows[] = {
+const Row Rows[] = {
     {"ascii", u"report.txt", "report.txt"},
     {"empty", u"", ""},
     {"kana_and_kanji", u"ﾌｧｲﾙ表.txt", "ﾌｧｲﾙ表.txt"},
@@ -30,7 +30,7 @@ TEST_P(Utf16Names, RoundTripExactly) {
     EXPECT_EQ(GetParam().utf16, os::toUtf16(GetParam().utf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, Utf16Names, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Names, Utf16Names, ::testing::ValuesIn(Rows),
                          [](const auto& info) { return std::string(info.param.row); });
 
 TEST(Utf16, BytesThatAreNoTextAreRefused) {

@@ -37,7 +37,7 @@ public:
         {"/dev/sda5", "second"}};
 };
 
-const std::string kRootLine = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+const std::string RootLine = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
 
 struct LineCase {
     const char* label;
@@ -45,7 +45,7 @@ struct LineCase {
     std::vector<Volume> extra;  // what it adds to the list besides "/"
 };
 
-const LineCase kLines[] = {
+const LineCase Lines[] = {
     {"ext4OnDisk", "30 22 8:3 / /data rw - ext4 /dev/sda3 rw", {{"/data", VolumeKind::Fixed, "[Data Disk]"}}},
     {"diskWithoutLabel", "30 22 8:6 / /data rw - xfs /dev/sda6 rw", {{"/data", VolumeKind::Fixed, "[]"}}},
     {"removableStick", "30 22 8:17 / /media/usb rw,nosuid shared:5 - vfat /dev/sdb1 rw,uid=1000",
@@ -145,17 +145,17 @@ TEST_P(VolumeLines, AddWhatAUserBrowses) {
     FakeProbe probe;
     std::vector<Volume> expected{{"/", VolumeKind::Fixed, "[root]"}};
     expected.insert(expected.end(), GetParam().extra.begin(), GetParam().extra.end());
-    EXPECT_EQ(expected, os::volumesFromMountInfo(kRootLine + GetParam().line + "\n", probe));
+    EXPECT_EQ(expected, os::volumesFromMountInfo(RootLine + GetParam().line + "\n", probe));
 }
 
-INSTANTIATE_TEST_SUITE_P(MountInfo, VolumeLines, ::testing::ValuesIn(kLines),
+INSTANTIATE_TEST_SUITE_P(MountInfo, VolumeLines, ::testing::ValuesIn(Lines),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(Volumes, OrderedByMountPoint) {
     FakeProbe probe;
     const std::string text = "30 22 0:43 / /mnt/nfs rw - nfs srv:/x rw\n"
                              "31 22 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n" +
-                             kRootLine + "32 22 8:3 / /data rw - ext4 /dev/sda3 rw\n";
+                             RootLine + "32 22 8:3 / /data rw - ext4 /dev/sda3 rw\n";
     std::vector<std::string> order;
     for (const auto& v : os::volumesFromMountInfo(text, probe)) order.push_back(v.mountPoint);
     EXPECT_EQ((std::vector<std::string>{"/", "/data", "/media/usb", "/mnt/nfs"}), order);
@@ -163,7 +163,7 @@ TEST(Volumes, OrderedByMountPoint) {
 
 TEST(Volumes, LaterMountOnTheSamePointHidesTheEarlier) {
     FakeProbe probe;
-    const std::string text = kRootLine + "41 22 8:4 / /mnt/twice rw - ext4 /dev/sda4 rw\n"
+    const std::string text = RootLine + "41 22 8:4 / /mnt/twice rw - ext4 /dev/sda4 rw\n"
                                          "42 41 8:5 / /mnt/twice rw - ext4 /dev/sda5 rw\n";
     std::vector<Volume> expected{{"/", VolumeKind::Fixed, "[root]"}, {"/mnt/twice", VolumeKind::Fixed, "[second]"}};
     EXPECT_EQ(expected, os::volumesFromMountInfo(text, probe));
@@ -171,7 +171,7 @@ TEST(Volumes, LaterMountOnTheSamePointHidesTheEarlier) {
 
 TEST(Volumes, HiddenByAPseudoMountIsGone) {
     FakeProbe probe;
-    const std::string text = kRootLine + "41 22 8:4 / /mnt/x rw - ext4 /dev/sda4 rw\n"
+    const std::string text = RootLine + "41 22 8:4 / /mnt/x rw - ext4 /dev/sda4 rw\n"
                                          "42 41 0:60 / /mnt/x rw - autofs systemd-1 rw\n";
     EXPECT_EQ((std::vector<Volume>{{"/", VolumeKind::Fixed, "[root]"}}), os::volumesFromMountInfo(text, probe));
 }

@@ -46,7 +46,7 @@ struct CaseChangeCase {
     bool leftAtTemporary;             // *leftAt names the temporary name
 };
 
-const CaseChangeCase kCaseChanges[] = {
+const CaseChangeCase CaseChanges[] = {
     {"through", {0, 0}, 0, {"photo.jpg"}, false},
     {"temporaryRefused", {ERROR_ACCESS_DENIED}, ERROR_ACCESS_DENIED, {"photo.JPG"}, false},
     {"newNameRefusedWayBack", {0, ERROR_ACCESS_DENIED, 0}, ERROR_ACCESS_DENIED, {"photo.JPG"}, false},
@@ -80,7 +80,7 @@ TEST_P(CaseChangeWayBack, FileEndsUnderAKnownName) {
     EXPECT_EQ("P", dir.read(want.empty() ? leftAt : want[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32Faults, CaseChangeWayBack, ::testing::ValuesIn(kCaseChanges),
+INSTANTIATE_TEST_SUITE_P(Win32Faults, CaseChangeWayBack, ::testing::ValuesIn(CaseChanges),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A temporary name that is taken is passed over for the next one.
@@ -154,7 +154,7 @@ BOOL fakeClose(HANDLE) {
 }
 
 // 2021-04-01 00:00:00 UTC as FILETIME ticks.
-constexpr ULONGLONG kApril2021 = (1617235200ULL + 11644473600ULL) * 10000000ULL;
+constexpr ULONGLONG April2021 = (1617235200ULL + 11644473600ULL) * 10000000ULL;
 
 class FakeSearch : public ::testing::Test {
 protected:
@@ -170,15 +170,15 @@ protected:
 
 TEST_F(FakeSearch, AttributesSizesAndTimesAreMapped) {
     FakeFolder folder({
-        {L".", FILE_ATTRIBUTE_DIRECTORY, 0, 0, kApril2021},
-        {L"..", FILE_ATTRIBUTE_DIRECTORY, 0, 0, kApril2021},
-        {L"plain.txt", FILE_ATTRIBUTE_NORMAL, 0, 10, kApril2021},
-        {L"読み取り.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, 0, 20, kApril2021 + 10000000},
-        {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, 0, 30, kApril2021},
-        {L"pagefile.sys", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 1, 0, kApril2021},
-        {L"folder", FILE_ATTRIBUTE_DIRECTORY, 0, 4096, kApril2021},
-        {L"hidden folder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN, 0, 0, kApril2021},
-        {L"System Volume Information", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM, 0, 0, kApril2021},
+        {L".", FILE_ATTRIBUTE_DIRECTORY, 0, 0, April2021},
+        {L"..", FILE_ATTRIBUTE_DIRECTORY, 0, 0, April2021},
+        {L"plain.txt", FILE_ATTRIBUTE_NORMAL, 0, 10, April2021},
+        {L"読み取り.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE, 0, 20, April2021 + 10000000},
+        {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, 0, 30, April2021},
+        {L"pagefile.sys", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, 1, 0, April2021},
+        {L"folder", FILE_ATTRIBUTE_DIRECTORY, 0, 4096, April2021},
+        {L"hidden folder", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN, 0, 0, April2021},
+        {L"System Volume Information", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM, 0, 0, April2021},
     });
     use(folder);
     os::FolderEntries entries;
@@ -219,7 +219,7 @@ struct SearchFault {
     DWORD result;
 };
 
-const SearchFault kSearchFaults[] = {
+const SearchFault SearchFaultRows[] = {
     {"emptyDriveRoot", ERROR_FILE_NOT_FOUND, ERROR_NO_MORE_FILES, 0},
     {"refused", ERROR_ACCESS_DENIED, ERROR_NO_MORE_FILES, ERROR_ACCESS_DENIED},
     {"driveNotReady", ERROR_NOT_READY, ERROR_NO_MORE_FILES, ERROR_NOT_READY},
@@ -230,7 +230,7 @@ class SearchFaults : public FakeSearch, public ::testing::WithParamInterface<Sea
 
 TEST_P(SearchFaults, TheSystemsErrorIsReported) {
     const SearchFault& c = GetParam();
-    FakeFolder folder({{L"a.txt", FILE_ATTRIBUTE_ARCHIVE, 0, 1, kApril2021}}, c.firstError, c.endError);
+    FakeFolder folder({{L"a.txt", FILE_ATTRIBUTE_ARCHIVE, 0, 1, April2021}}, c.firstError, c.endError);
     use(folder);
     os::FolderEntries entries;
     EXPECT_EQ(core::SysError::fromWin32(c.result), os::searchFolder("C:\\somewhere", os::SearchDepth::Details, entries));
@@ -239,7 +239,7 @@ TEST_P(SearchFaults, TheSystemsErrorIsReported) {
     EXPECT_EQ(core::SysError::fromWin32(c.result), os::listSubfolders("C:\\somewhere", subfolders));
 }
 
-INSTANTIATE_TEST_SUITE_P(Win32Faults, SearchFaults, ::testing::ValuesIn(kSearchFaults),
+INSTANTIATE_TEST_SUITE_P(Win32Faults, SearchFaults, ::testing::ValuesIn(SearchFaultRows),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // ---- Drives and the current directory -----------------------------------------------------

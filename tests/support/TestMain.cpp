@@ -3,7 +3,7 @@
 
 #include <QtGlobal>
 
-#include "os/FileTypes.h"
+#include "kinds/FileTypes.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     TApplication app(argc, argv);
-    os::setupIconTheme();
+    kinds::setupIconTheme();
     return RUN_ALL_TESTS();
 }

@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr char kRoleProperty[] = "extchangeAccessibleRole";
+constexpr char RoleProperty[] = "extchangeAccessibleRole";
 
 // Asked for the most derived class of a widget first: a role set for the widget wins.
 QAccessibleInterface* withRoleSet(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget) return nullptr;
-    const QVariant role = widget->property(kRoleProperty);
+    const QVariant role = widget->property(RoleProperty);
     if (!role.isValid()) return nullptr;
     return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
@@ -19,7 +19,7 @@ QAccessibleInterface* withRoleSet(const QString&, QObject* object) {
 } // namespace
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
-    widget->setProperty(kRoleProperty, static_cast<int>(role));
+    widget->setProperty(RoleProperty, static_cast<int>(role));
 }
 
 void installAccessibleRoles() {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kSpacing = 4; // between picture and caption
+constexpr int Spacing = 4; // between picture and caption
 
 // The glyph with the colour of its lower-left pixel made transparent.
 QImage loadGlyph(const QString& path) {
@@ -99,7 +99,7 @@ QSize TBitBtn::sizeHint() const {
     const int captionWidth = metrics.horizontalAdvance(text());
     int width = cell.width() + captionWidth;
     if (!cell.isEmpty() && captionWidth > 0)
-        width += kSpacing;
+        width += Spacing;
     const QSize content(width, qMax(cell.height(), metrics.height()));
     QStyleOptionButton option;
     option.initFrom(this);
@@ -121,7 +121,7 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     const QSize cellSize = cell.deviceIndependentSize().toSize();
     int total = cellSize.width() + captionWidth;
     if (!cell.isNull() && captionWidth > 0)
-        total += kSpacing;
+        total += Spacing;
 
     const QRect area = rect();
     int x = area.left() + (area.width() - total) / 2;
@@ -132,7 +132,7 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     const int shiftY = isDown() ? style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this) : 0;
     if (!cell.isNull()) {
         painter.drawPixmap(x, area.top() + (area.height() - cellSize.height()) / 2 + shiftY, cell);
-        x += cellSize.width() + kSpacing;
+        x += cellSize.width() + Spacing;
     }
     if (captionWidth > 0) {
         const QRect textRect(x, area.top() + shiftY, captionWidth, area.height());

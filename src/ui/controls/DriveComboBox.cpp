@@ -6,7 +6,7 @@
 
 #include "os/CurrentDir.h"
 #include "os/Memory.h"
-#include "os/NameCodec.h"
+#include "names/NameCodec.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/MessageDlg.h"
 #include "ui/controls/Pictures.h"
@@ -84,7 +84,7 @@ void TDriveComboBox::setVolumes(std::vector<os::Volume> volumes) {
     clear();
     volumes_ = std::move(volumes);
     for (const os::Volume& volume : volumes_)
-        addItem(iconOf(volume.kind), os::decodeName(os::volumeEntryText(volume)));
+        addItem(iconOf(volume.kind), names::decodeName(os::volumeEntryText(volume)));
     volumesSet_ = true;
 }
 

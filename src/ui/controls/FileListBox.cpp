@@ -8,7 +8,7 @@
 #include "core/AppError.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
-#include "os/NameCodec.h"
+#include "names/NameCodec.h"
 #include "ui/controls/NameMask.h"
 #include "ui/controls/NameOrder.h"
 
@@ -41,7 +41,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return {};
-        if (role == Qt::DisplayRole) return os::decodeName(name(static_cast<size_t>(index.row())));
+        if (role == Qt::DisplayRole) return names::decodeName(name(static_cast<size_t>(index.row())));
         return {};
     }
 
@@ -133,7 +133,7 @@ std::string_view TFileListBox::name(int i) const {
     return model_->name(static_cast<size_t>(i));
 }
 
-QString TFileListBox::displayName(int i) const { return os::decodeName(name(i)); }
+QString TFileListBox::displayName(int i) const { return names::decodeName(name(i)); }
 
 bool TFileListBox::selected(int i) const { return selectionFlags().at(static_cast<size_t>(i)) != 0; }
 

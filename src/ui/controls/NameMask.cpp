@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 #include "core/Mask.h"
-#include "os/NameCodec.h"
+#include "names/NameCodec.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ unsigned NameMask::count(std::string_view bytes, QString& text) const {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         name = scratch_;
     } else {
-        if (text.isNull()) text = os::decodeName(bytes);
+        if (text.isNull()) text = names::decodeName(bytes);
         utf8 = text.toCaseFolded().toUtf8();
         name = std::string_view(utf8.constData(), static_cast<size_t>(utf8.size()));
     }

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <string>
 
-#include "os/NameCodec.h"
+#include "names/NameCodec.h"
 #include "ui/controls/CollationKeys.h"
 
 namespace {
@@ -66,7 +66,7 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
             const std::string_view name = bytes(i);
             if (!needsFolding(name)) continue;
             keyOf[i] = static_cast<std::uint32_t>(folded.size());
-            folded.push_back(foldedKey(os::decodeName(name), name));
+            folded.push_back(foldedKey(names::decodeName(name), name));
         }
         sortByKey(order, bytes, [&](std::uint32_t i) -> std::string_view {
             return keyOf[i] == None ? bytes(i) : std::string_view(folded[keyOf[i]]);
@@ -87,7 +87,7 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
     ends.reserve(count);
     bool anyCut = false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (collation.ready() && !collation.append(os::decodeName(bytes(i)), keys, KeyPrefix)) anyCut = true;
+        if (collation.ready() && !collation.append(names::decodeName(bytes(i)), keys, KeyPrefix)) anyCut = true;
         ends.push_back(static_cast<std::uint32_t>(keys.size()));
     }
     const auto prefixOf = [&](std::uint32_t i) { return keyAt(keys, ends, i); };
@@ -109,7 +109,7 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
             std::vector<std::uint32_t> at(run.size());  // places in run
             std::iota(at.begin(), at.end(), 0u);
             for (const std::uint32_t i : run) {
-                collation.append(os::decodeName(bytes(i)), whole);
+                collation.append(names::decodeName(bytes(i)), whole);
                 wholeEnds.push_back(whole.size());
             }
             sortByKey(at, [&](std::uint32_t k) { return bytes(run[k]); },

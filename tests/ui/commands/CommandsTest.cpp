@@ -23,7 +23,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const QString kCancel = QString::fromUtf8(texts::CancelCaption);
+const QString Cancel = QString::fromUtf8(texts::CancelCaption);
 
 // A folder of its own inside a temp folder, named with a period and ending in a
 // double-byte character, and the main window opened on it.
@@ -95,12 +95,12 @@ TEST(Commands, RefusedDialogOrConfirmationChangesNothing) {
         {"DialogCancel",
          [](QWidget* modal) {
              typeText(modal->focusWidget(), "bak");
-             ModalDriver::clickButton(kCancel)(modal);
+             ModalDriver::clickButton(Cancel)(modal);
          },
          nullptr},
         {"DialogEsc", answer::typeAndKey("bak", Qt::Key_Escape), nullptr},
         {"DialogCloseBox", answer::typeAndClose("bak"), nullptr},
-        {"ConfirmCancel", ModalDriver::typeAndEnter("bak"), ModalDriver::clickButton(kCancel)},
+        {"ConfirmCancel", ModalDriver::typeAndEnter("bak"), ModalDriver::clickButton(Cancel)},
         {"ConfirmEsc", ModalDriver::typeAndEnter("bak"), ModalDriver::pressEscape()},
         {"ConfirmCloseBox", ModalDriver::typeAndEnter("bak"), ModalDriver::closeBox()},
     };

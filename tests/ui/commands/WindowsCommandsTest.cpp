@@ -20,9 +20,9 @@ using Names = std::vector<std::string>;
 
 // A folder of its own, named with a period and a double-byte character, in a temp folder.
 struct Scene {
-    Scene() { tmp.mkdir(kSub); }
-    void file(const std::string& name, const std::string& content) const { tmp.touch(kSub + "\\" + name, content); }
-    std::string read(const std::string& name) const { return tmp.read(kSub + "\\" + name); }
+    Scene() { tmp.mkdir(Sub); }
+    void file(const std::string& name, const std::string& content) const { tmp.touch(Sub + "\\" + name, content); }
+    std::string read(const std::string& name) const { return tmp.read(Sub + "\\" + name); }
     Names names() const {
         os::FolderEntries entries;
         EXPECT_EQ(core::SysError(), os::searchFolder(folder(), os::SearchDepth::Kinds, entries));
@@ -31,9 +31,9 @@ struct Scene {
         std::sort(out.begin(), out.end());
         return out;
     }
-    std::string folder() const { return tmp / kSub; }
+    std::string folder() const { return tmp / Sub; }
 
-    const std::string kSub = "my.資料";
+    const std::string Sub = "my.資料";
     TempDir tmp;
 };
 

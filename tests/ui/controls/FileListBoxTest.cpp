@@ -19,7 +19,7 @@
 
 #include "TempDir.h"
 #include "core/AppError.h"
-#include "os/NameCodec.h"
+#include "names/NameCodec.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/NameOrder.h"
 
@@ -181,7 +181,7 @@ TEST(SortOrder, IsTheOrderOfQtsCollatorWithCaseIgnored) {
     std::vector<std::uint32_t> expected(names.size());
     for (std::uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
     std::sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = collator.compare(os::decodeName(names[a]), os::decodeName(names[b]));
+        const int c = collator.compare(names::decodeName(names[a]), names::decodeName(names[b]));
         return c != 0 ? c < 0 : names[a] < names[b];
     });
     Names want, got;

@@ -25,7 +25,7 @@
 #include "TimeZone.h"
 #include "core/Texts.h"
 #include "ui/Main.h"
-#include "ui/MimeFileKinds.h"
+#include "kinds/MimeFileKinds.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/StringGrid.h"
 

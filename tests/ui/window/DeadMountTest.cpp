@@ -74,14 +74,14 @@ qint64 timeToWindowBeside(const std::string& server, const std::string& mountPoi
     DeadMount dead(server, mountPoint);
     whyNot = dead.mount();
     if (!whyNot.empty()) return -1;
-    constexpr auto kLimit = std::chrono::seconds(20);
+    constexpr auto Limit = std::chrono::seconds(20);
     std::mutex mutex;
     std::condition_variable shown;
     bool done = false;
     timedOut = false;
     std::thread watchdog([&] {
         std::unique_lock lock(mutex);
-        if (!shown.wait_for(lock, kLimit, [&] { return done; })) {
+        if (!shown.wait_for(lock, Limit, [&] { return done; })) {
             timedOut = true;
             dead.kill();
         }
@@ -189,7 +189,7 @@ private:
     std::thread watchdog_;
 };
 
-const double kAnswerWaitMs = static_cast<double>(os::AnswerWait.count());
+const double AnswerWaitMs = static_cast<double>(os::AnswerWait.count());
 
 class DeadShare : public ::testing::Test {
 protected:
@@ -220,7 +220,7 @@ TEST_F(DeadShare, LinksBelowItsRootHoldTheStartUpAFewSecondsAtMost) {
     share.stop();
     ASSERT_FALSE(share.timedOut()) << "the window waited on the dead share";
     std::printf("[ dead share ] links below its root: window after %lld ms\n", static_cast<long long>(elapsed));
-    EXPECT_LT(elapsed, 2 * kAnswerWaitMs + 3000);
+    EXPECT_LT(elapsed, 2 * AnswerWaitMs + 3000);
 }
 
 TEST_F(DeadShare, ChoosingItOrOpeningItGivesUpAndLeavesTheWindowAsItWas) {
@@ -271,7 +271,7 @@ TEST_F(DeadShare, ChoosingItOrOpeningItGivesUpAndLeavesTheWindowAsItWas) {
         ASSERT_EQ(1u, driver.seen().size());
         EXPECT_EQ(QString::fromUtf8("I/O ｴﾗｰ (21)"), driver.seen()[0].text);
         std::printf("[ dead share ] %s: error box after %lld ms\n", w.way, static_cast<long long>(elapsed));
-        EXPECT_LT(elapsed, kAnswerWaitMs + 3000);
+        EXPECT_LT(elapsed, AnswerWaitMs + 3000);
         // Nothing else changed.
         EXPECT_EQ(start, folder());
         EXPECT_EQ(start, form.DirectoryListBox1->FolderPath());

@@ -127,7 +127,7 @@ TEST_F(FolderReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
         std::set<std::string> subfolders;
     };
     const Action actions[] = {
-        {"first showing", [&] { form->show(); }, {1, 0, 1}, 1, {"one.txt", "two.doc"}, {"sub"}},
+        {"first showing", [&] { form->show(); }, {1, 1, 1}, 1, {"one.txt", "two.doc"}, {"sub"}},
         {"opening a subfolder", [&] { form->DirectoryListBox1->openFolder(dir_ / "a/sub"); }, {1, 1, 1}, 1,
          {"three.txt"}, {"deeper"}},
         {"choosing another drive", [&] { form->DriveComboBox1->selectDrive(1); }, {1, 1, 1}, 3, {"four.png"},

@@ -1,8 +1,8 @@
 // Names as bytes, shown as text; type names cut on a character boundary.
 #include <gtest/gtest.h>
 
-#include "os/FileTypes.h"
-#include "os/NameCodec.h"
+#include "kinds/FileTypes.h"
+#include "names/NameCodec.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ struct DecodeCase {
     QString text;
 };
 
-const DecodeCase kDecode[] = {
+const DecodeCase Decode[] = {
     {"ascii", "report.txt", u"report.txt"_qs},
     {"empty", "", u""_qs},
     {"utf8", "\xe6\x97\xa5\xe6\x9c\xac.txt", u"日本.txt"_qs},
@@ -32,18 +32,18 @@ void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.label; }
 class DecodeName : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeName, ShowsTheBytesAsText) {
-    EXPECT_EQ(GetParam().text, os::decodeName(GetParam().bytes))
-        << os::decodeName(GetParam().bytes).toStdString();
+    EXPECT_EQ(GetParam().text, names::decodeName(GetParam().bytes))
+        << names::decodeName(GetParam().bytes).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, DecodeName, ::testing::ValuesIn(kDecode),
+INSTANTIATE_TEST_SUITE_P(Names, DecodeName, ::testing::ValuesIn(Decode),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(EncodeName, TypedTextBecomesUtf8) {
-    EXPECT_EQ("\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.bak", os::encodeName(u"テスト.bak"_qs));
-    EXPECT_EQ("", os::encodeName(QString()));
+    EXPECT_EQ("\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.bak", names::encodeName(u"テスト.bak"_qs));
+    EXPECT_EQ("", names::encodeName(QString()));
     for (const QString& text : {u"a.b"_qs, u"ｱ表😀"_qs})
-        EXPECT_EQ(text, os::decodeName(os::encodeName(text)));
+        EXPECT_EQ(text, names::decodeName(names::encodeName(text)));
 }
 
 struct CutCase {
@@ -66,7 +66,7 @@ TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
         {u""_qs, 80, u""_qs},
     };
     for (const CutCase& c : cases) {
-        QString cut = os::cutUtf8(c.text, c.maxBytes);
+        QString cut = kinds::cutUtf8(c.text, c.maxBytes);
         EXPECT_EQ(c.expected, cut) << c.text.toStdString() << " / " << c.maxBytes;
         EXPECT_LE(cut.toUtf8().size(), c.maxBytes);
     }

@@ -5,8 +5,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "os/FileTypes.h"
-#include "ui/FileKindSource.h"
+#include "kinds/FileTypes.h"
+#include "kinds/FileKindSource.h"
 
 // The program's source of type names and icons: the MIME database and the icon theme, a
 // 32-pixel bitmap of the icon over the window colour.
@@ -16,14 +16,14 @@ public:
     IconBitmap iconBitmap(const QString& fileName) override;
 
 private:
-    const os::FileKind& kindOf(const QString& fileName);
+    const kinds::FileKind& kindOf(const QString& fileName);
 
-    os::FileTypes types_;
+    kinds::FileTypes types_;
     // A rebuild asks twice in a row for the same name (icon, then type name): the last answer.
     QString lastName_;
-    const os::FileKind* lastKind_ = nullptr;
+    const kinds::FileKind* lastKind_ = nullptr;
     // The bitmaps by kind, a shortcut to the look-up by icon name; each as long as some holder
     // keeps it.
-    std::unordered_map<const os::FileKind*, std::weak_ptr<const QPixmap>> byKind_;
+    std::unordered_map<const kinds::FileKind*, std::weak_ptr<const QPixmap>> byKind_;
     QHash<QString, std::weak_ptr<const QPixmap>> byIcon_;
 };

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ui/FileKindSource.h"
+#include "kinds/FileKindSource.h"
 
 // The system's own source of type names and icons: the MIME database and the icon theme on
 // Linux, the shell on Windows.

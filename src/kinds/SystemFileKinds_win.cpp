@@ -1,4 +1,4 @@
-#include "ui/SystemFileKinds.h"
+#include "kinds/SystemFileKinds.h"
 
 #include <windows.h>
 #include <shellapi.h>

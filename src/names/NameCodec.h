@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace os {
+namespace names {
 
 // A name's bytes as text for display: UTF-8 where valid, else Shift-JIS where that decodes
 // cleanly, else Latin-1. Display only: operations always use the bytes.
@@ -13,4 +13,4 @@ QString decodeName(std::string_view bytes);
 // Text typed by the user as the bytes the file system takes (UTF-8).
 std::string encodeName(const QString& text);
 
-} // namespace os
+} // namespace names

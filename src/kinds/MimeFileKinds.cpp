@@ -1,4 +1,4 @@
-#include "ui/MimeFileKinds.h"
+#include "kinds/MimeFileKinds.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -9,12 +9,12 @@ namespace {
 
 constexpr int IconSide = 32;  // logical pixels
 
-IconBitmap makeBitmap(const os::FileKind& kind) {
+IconBitmap makeBitmap(const kinds::FileKind& kind) {
     const qreal ratio = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
     QPixmap bitmap(QSize(IconSide, IconSide) * ratio);
     bitmap.setDevicePixelRatio(ratio);
     bitmap.fill(QGuiApplication::palette().color(QPalette::Base));
-    const QIcon icon = os::FileTypes::iconOf(kind);
+    const QIcon icon = kinds::FileTypes::iconOf(kind);
     if (!icon.isNull()) {
         QPainter painter(&bitmap);
         painter.drawPixmap(QRect(0, 0, IconSide, IconSide), icon.pixmap(QSize(IconSide, IconSide), ratio));
@@ -24,7 +24,7 @@ IconBitmap makeBitmap(const os::FileKind& kind) {
 
 } // namespace
 
-const os::FileKind& MimeFileKinds::kindOf(const QString& fileName) {
+const kinds::FileKind& MimeFileKinds::kindOf(const QString& fileName) {
     if (lastKind_ == nullptr || fileName != lastName_) {
         lastKind_ = &types_.kindOf(fileName);
         lastName_ = fileName;
@@ -37,7 +37,7 @@ QString MimeFileKinds::typeName(const QString& fileName) {
 }
 
 IconBitmap MimeFileKinds::iconBitmap(const QString& fileName) {
-    const os::FileKind& kind = kindOf(fileName);
+    const kinds::FileKind& kind = kindOf(fileName);
     std::weak_ptr<const QPixmap>& known = byKind_[&kind];
     if (IconBitmap bitmap = known.lock()) return bitmap;
     std::weak_ptr<const QPixmap>& made = byIcon_[kind.iconName];

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace os {
+namespace kinds {
 
 // The kind of a file judged by its name alone: its type name and its icon, looked up once
 // per MIME type and kept.
@@ -84,4 +84,4 @@ void setupIconTheme();
 // text cut to at most maxBytes of UTF-8 on a character boundary.
 QString cutUtf8(const QString& text, int maxBytes);
 
-} // namespace os
+} // namespace kinds

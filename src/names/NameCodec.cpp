@@ -1,9 +1,9 @@
-#include "os/NameCodec.h"
+#include "names/NameCodec.h"
 
 #include <QByteArrayView>
 #include <QStringDecoder>
 
-namespace os {
+namespace names {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::string encodeName(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-} // namespace os
+} // namespace names

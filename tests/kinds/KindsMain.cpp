@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <cstdlib>
 
-#include "os/FileTypes.h"
+#include "kinds/FileTypes.h"
 
 int main(int argc, char** argv) {
     // ctest's test discovery runs the binary without the test's environment.
@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QGuiApplication app(argc, argv);
-    os::setupIconTheme();
+    kinds::setupIconTheme();
     return RUN_ALL_TESTS();
 }

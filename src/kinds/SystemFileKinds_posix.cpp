@@ -1,6 +1,6 @@
-#include "ui/SystemFileKinds.h"
+#include "kinds/SystemFileKinds.h"
 
-#include "ui/MimeFileKinds.h"
+#include "kinds/MimeFileKinds.h"
 
 std::unique_ptr<FileKindSource> systemFileKinds() {
     return std::make_unique<MimeFileKinds>();

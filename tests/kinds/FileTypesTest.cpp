@@ -7,7 +7,7 @@
 #include <QPixmap>
 
 #include "TempDir.h"
-#include "os/FileTypes.h"
+#include "kinds/FileTypes.h"
 
 #include <cstdlib>
 #include <optional>
@@ -31,8 +31,8 @@ bool hasVisiblePixel(const QPixmap& pixmap) {
 }
 
 TEST(FileTypes, TextFileHasAJapaneseTypeName) {
-    os::FileTypes types;
-    const os::FileKind& kind = types.kindOf(u"notes.txt"_qs);
+    kinds::FileTypes types;
+    const kinds::FileKind& kind = types.kindOf(u"notes.txt"_qs);
     EXPECT_FALSE(kind.typeName.isEmpty());
     EXPECT_TRUE(hasJapanese(kind.typeName)) << kind.typeName.toStdString();
     EXPECT_EQ(kind.typeName, kind.typeName.trimmed());
@@ -40,26 +40,26 @@ TEST(FileTypes, TextFileHasAJapaneseTypeName) {
 }
 
 TEST(FileTypes, OneMimeTypeIsOneKind) {
-    os::FileTypes types;
-    const os::FileKind* a = &types.kindOf(u"a.txt"_qs);
+    kinds::FileTypes types;
+    const kinds::FileKind* a = &types.kindOf(u"a.txt"_qs);
     EXPECT_EQ(a, &types.kindOf(u"b.TXT"_qs));
     EXPECT_EQ(a, &types.kindOf(u"c.txt"_qs));
     EXPECT_NE(a, &types.kindOf(u"d.png"_qs));
 }
 
 TEST(FileTypes, UnknownExtensionGivesTheGenericKind) {
-    os::FileTypes types;
+    kinds::FileTypes types;
     QMimeDatabase db;
-    const os::FileKind& unknown = types.kindOf(u"x.qqqzz"_qs);
+    const kinds::FileKind& unknown = types.kindOf(u"x.qqqzz"_qs);
     EXPECT_EQ(&unknown, &types.kindOf(u"y.zzqqq"_qs));
     EXPECT_EQ(&unknown, &types.kindOf(u"noperiod"_qs));
     EXPECT_EQ(db.mimeTypeForName(u"application/octet-stream"_qs).comment().trimmed(), unknown.typeName);
     EXPECT_FALSE(unknown.typeName.isEmpty());
-    EXPECT_FALSE(os::FileTypes::iconOf(unknown).isNull());
+    EXPECT_FALSE(kinds::FileTypes::iconOf(unknown).isNull());
 }
 
 TEST(FileTypes, TypeNamesStayWithin80Bytes) {
-    os::FileTypes types;
+    kinds::FileTypes types;
     QMimeDatabase db;
     for (const QMimeType& mime : db.allMimeTypes()) {
         for (const QString& suffix : mime.suffixes()) {
@@ -72,7 +72,7 @@ TEST(FileTypes, TypeNamesStayWithin80Bytes) {
 // The memo by final suffix must give what the database gives for the name itself, also
 // where a longer glob, a literal name or a case-sensitive glob decides.
 TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
-    os::FileTypes types;
+    kinds::FileTypes types;
     QMimeDatabase db;
     const QString names[] = {
         u"notes.txt"_qs,  u"CMakeLists.txt"_qs, u"more.txt"_qs,    u"a.gz"_qs,      u"b.tar.gz"_qs,
@@ -97,8 +97,8 @@ TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
     for (int pass = 0; pass < 2; ++pass) {
         for (const QString& name : names) {
             const QMimeType mime = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-            const os::FileKind& kind = types.kindOf(name);
-            EXPECT_EQ(os::cutUtf8(mime.comment().trimmed(), 80), kind.typeName)
+            const kinds::FileKind& kind = types.kindOf(name);
+            EXPECT_EQ(kinds::cutUtf8(mime.comment().trimmed(), 80), kind.typeName)
                 << name.toStdString() << " is " << mime.name().toStdString();
         }
     }
@@ -129,7 +129,7 @@ private:
 struct CountedLookups {
     QMimeDatabase db;
     int count = 0;
-    os::FileTypes::MimeLookup lookUp() {
+    kinds::FileTypes::MimeLookup lookUp() {
         return [this](const QString& fileName) {
             ++count;
             return db.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
@@ -147,8 +147,8 @@ TEST(FileTypes, UserPackagesKeepTheMemoAndAddTheirGlobs) {
                    "  <mime-type type=\"text/x-extchange-notes\"><glob pattern=\"Notes-*.txt\"/></mime-type>\n"
                    "</mime-info>\n");
     CountedLookups database;
-    os::FileTypes types(database.lookUp());
-    const os::FileKind& first = types.kindOf(u"a.txt"_qs);
+    kinds::FileTypes types(database.lookUp());
+    const kinds::FileKind& first = types.kindOf(u"a.txt"_qs);
     const int lookups = database.count;
     EXPECT_EQ(&types.kindOf(u"b.txt"_qs), &first);
     EXPECT_EQ(&types.kindOf(u"C.txt"_qs), &first);
@@ -161,8 +161,8 @@ TEST(FileTypes, UserPackagesKeepTheMemoAndAddTheirGlobs) {
 // look-up, and the memo does not grow by a suffix for each of them.
 TEST(FileTypes, SuffixesThatNoGlobNamesShareOneLookUp) {
     CountedLookups database;
-    os::FileTypes types(database.lookUp());
-    const os::FileKind& first = types.kindOf(u"写真.旅行 (0)"_qs);
+    kinds::FileTypes types(database.lookUp());
+    const kinds::FileKind& first = types.kindOf(u"写真.旅行 (0)"_qs);
     const int lookups = database.count;
     for (int i = 1; i < 1000; ++i) {
         EXPECT_EQ(&types.kindOf(QStringLiteral("写真.旅行 (%1)").arg(i)), &first) << i;
@@ -175,7 +175,7 @@ TEST(FileTypes, SuffixesThatNoGlobNamesShareOneLookUp) {
 TEST(FileTypes, AnEmptyUserPackageFolderKeepsTheMemo) {
     UserDataHome home;
     CountedLookups database;
-    os::FileTypes types(database.lookUp());
+    kinds::FileTypes types(database.lookUp());
     types.kindOf(u"a.txt"_qs);
     const int lookups = database.count;
     for (const QString& name : {u"b.txt"_qs, u"c.txt"_qs, u"d.txt"_qs}) types.kindOf(name);
@@ -187,9 +187,9 @@ TEST(FileTypes, IconsComeFromTheTheme) {
     ASSERT_FALSE(plain.isNull());
     EXPECT_TRUE(hasVisiblePixel(plain.pixmap(32, 32)));
 
-    os::FileTypes types;
+    kinds::FileTypes types;
     for (const QString& name : {u"a.txt"_qs, u"b.png"_qs, u"c.pdf"_qs, u"d.qqqzz"_qs}) {
-        const QIcon icon = os::FileTypes::iconOf(types.kindOf(name));
+        const QIcon icon = kinds::FileTypes::iconOf(types.kindOf(name));
         ASSERT_FALSE(icon.isNull()) << name.toStdString();
         EXPECT_TRUE(hasVisiblePixel(icon.pixmap(32, 32))) << name.toStdString();
     }

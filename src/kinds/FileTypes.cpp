@@ -1,4 +1,4 @@
-#include "os/FileTypes.h"
+#include "kinds/FileTypes.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace os {
+namespace kinds {
 
 // Looking up a MIME type by name costs a few microseconds and a folder of 100,000 files has
 // few distinct suffixes, so kinds are memoised by the name's final suffix (after the last
@@ -310,4 +310,4 @@ QString cutUtf8(const QString& text, int maxBytes) {
     return text.left(i);
 }
 
-} // namespace os
+} // namespace kinds
