@@ -2,10 +2,10 @@
 
 #include "kinds/FileTypes.h"
 
-#include <QLocale>
-#include <QString>
 #include <iterator>
 #include <numeric>
+#include <QLocale>
+#include <QString>
 #include <random>
 
 #include <cstdio>
@@ -35,8 +35,8 @@ int fileCount(int argc, char** argv, int fallback) {
 }
 
 std::vector<std::string> kinds(size_t count) {
-    static const char* const common[] = {"txt", "doc", "jpg", "png", "cpp", "h",   "pdf", "zip", "mp3", "xml",
-                                         "html", "css", "js", "py",  "sh",  "tar", "gz",  "svg", "odt", "csv"};
+    static const char* const common[] = {"txt",  "doc", "jpg", "png", "cpp", "h",   "pdf", "zip", "mp3", "xml",
+                                         "html", "css", "js",  "py",  "sh",  "tar", "gz",  "svg", "odt", "csv"};
     return {std::begin(common), std::begin(common) + std::min(count, std::size(common))};
 }
 
@@ -80,6 +80,7 @@ std::string withNames(const std::string& measure) {
 std::string mixedName(int i, std::mt19937& random) {
     // Pieces of the names a Japanese user keeps: kanji, hiragana, katakana, full-width and
     // half-width forms, a few Latin words and dates.
+    // clang-format off
     static const char* const japanese[] = {
         "写真", "旅行", "会議", "資料", "報告書", "議事録", "見積書", "請求書", "契約", "家族", "東京", "大阪",
         "北海道", "新規作成", "最終版", "修正", "確認用", "しゃしん", "まとめ", "めも", "あたらしい", "ふぁいる",
@@ -100,12 +101,13 @@ std::string mixedName(int i, std::mt19937& random) {
         name += inJapanese && random() % 5 != 0 ? japanese[random() % std::size(japanese)]
                                                  : latin[random() % std::size(latin)];
     }
+    // clang-format on
     name += " (" + std::to_string(i) + ")";  // each name once
     if (random() % 10 != 0) name += std::string(".") + suffixes[random() % std::size(suffixes)];
     return name;
 }
 
-} // namespace
+}  // namespace
 
 void Folder::fill(int count, const std::vector<std::string>& extensions) {
     const int dirfd = open(path_.c_str(), O_RDONLY | O_DIRECTORY);
@@ -223,8 +225,8 @@ void result(const std::string& measure, const std::string& goal, const std::stri
 }
 
 void shown(const std::string& measure, const std::string& baseline, const std::string& program, double ratio) {
-    std::printf("RESULT\t%s\t(no goal)\t%s\t%s\t%.2f\tshown\n", withNames(measure).c_str(), baseline.c_str(), program.c_str(),
-                ratio);
+    std::printf("RESULT\t%s\t(no goal)\t%s\t%s\t%.2f\tshown\n", withNames(measure).c_str(), baseline.c_str(),
+                program.c_str(), ratio);
     std::fflush(stdout);
 }
 
@@ -241,8 +243,8 @@ std::string mib(double kib) {
 }
 
 double sideBySide(const char* title, int rounds, const std::function<void()>& baseline,
-                  const std::function<void()>& candidate, const std::function<void()>& reset,
-                  double* baseSeconds, double* oursSeconds) {
+                  const std::function<void()>& candidate, const std::function<void()>& reset, double* baseSeconds,
+                  double* oursSeconds) {
     baseline();
     candidate();
     if (reset) reset();
@@ -265,4 +267,4 @@ double sideBySide(const char* title, int rounds, const std::function<void()>& ba
     return ratio;
 }
 
-} // namespace bench
+}  // namespace bench

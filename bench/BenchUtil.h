@@ -28,6 +28,7 @@ public:
     void fill(int count, const std::vector<std::string>& extensions);
     // Removes every file in the folder.
     void clear();
+
 private:
     std::string path_;
 };
@@ -125,4 +126,4 @@ void shown(const std::string& measure, const std::string& baseline, const std::s
 std::string ms(double seconds);
 std::string mib(double kib);
 
-} // namespace bench
+}  // namespace bench

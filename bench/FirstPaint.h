@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 namespace bench {
 
@@ -14,7 +14,8 @@ namespace bench {
 // gets none itself). done is queued, so the rest of that frame is painted first.
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QWidget* window, std::function<void()> done = [] { QCoreApplication::quit(); })
+    explicit FirstPaint(
+        QWidget* window, std::function<void()> done = [] { QCoreApplication::quit(); })
         : window_(window), done_(std::move(done)) {
         qApp->installEventFilter(this);
     }
@@ -35,4 +36,4 @@ private:
     bool seen_ = false;
 };
 
-} // namespace bench
+}  // namespace bench

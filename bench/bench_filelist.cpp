@@ -1,8 +1,8 @@
 // Opening a folder of 100,000 files in the file list (listing, mask, sort, the view ready),
 // side by side with a plain loop of readdir and the same collation sort.
+#include <cstdio>
 #include <QApplication>
 #include <QString>
-#include <cstdio>
 
 #include "BenchUtil.h"
 #include "ui/controls/FileListBox.h"
@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     double base = 0, ours = 0;
-    const double ratio = bench::sideBySide("file list", 7,
-        [&] { bench::readAndSort(folder.path(), false); },
+    const double ratio = bench::sideBySide(
+        "file list", 7, [&] { bench::readAndSort(folder.path(), false); },
         [&] {
             list.setDirectory(folder.path());
             list.doItemsLayout();

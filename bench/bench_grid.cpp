@@ -1,12 +1,12 @@
 // One rebuild of the details table over a folder of 100,000 files of 20 kinds, side by side
 // with a plain loop of readdir and fstatat over the same folder.
-#include <QApplication>
 #include <cstdio>
+#include <QApplication>
 #include <unistd.h>
 
 #include "BenchUtil.h"
-#include "ui/Main.h"
 #include "ui/controls/StringGrid.h"
+#include "ui/Main.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ size_t readdirAndStat(const std::string& path) {
     return files;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
     if (chdir(folders.full.path().c_str()) != 0) return 1;
 
     double base = 0, ours = 0;
-    const double ratio = bench::sideBySide("details table", 5, [&] { readdirAndStat(folders.full.path()); },
-                                           [&] { form.SetDataToGrid(); }, {}, &base, &ours);
+    const double ratio = bench::sideBySide(
+        "details table", 5, [&] { readdirAndStat(folders.full.path()); }, [&] { form.SetDataToGrid(); }, {}, &base,
+        &ours);
 
     // What the table holds per row.
     if (chdir(folders.empty.path().c_str()) != 0) return 1;

@@ -4,12 +4,12 @@
 // memory: its peak over a launch and a second listing, what it holds per listed entry, and
 // what it gives back in an empty folder against what it takes at start-up there.
 //   bench_million [files] [rounds]     (defaults: 1,000,000 files, 5 rounds)
-#include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <QApplication>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -20,13 +20,13 @@
 #include "BenchUtil.h"
 #include "FirstPaint.h"
 #include "ui/Application.h"
-#include "ui/Main.h"
 #include "ui/controls/DirectoryListBox.h"
+#include "ui/Main.h"
 
 namespace {
 
 double monotonicSeconds() {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
@@ -103,7 +103,7 @@ Run child(const std::vector<std::string>& args, const std::string& folder, bool 
         close(fds[0]);
     }
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     wait4(pid, &status, 0, &usage);
     run.seconds = monotonicSeconds() - t0;
     run.maxRssKiB = usage.ru_maxrss;
@@ -111,7 +111,7 @@ Run child(const std::vector<std::string>& args, const std::string& folder, bool 
     return run;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
@@ -157,16 +157,17 @@ int main(int argc, char** argv) {
     const Run memory = child({self, "--ours", away.path()}, big.path(), true);
     const Report& r = memory.report;
     const double kib = 1024.0;
-    std::printf("resident at start-up in an empty folder %.1f MiB (%.1f of files); in the big folder %.1f MiB after the "
-                "listing, %.1f MiB (%.1f of files) after moving to an empty folder, %.1f MiB after a second listing; "
-                "peak %.1f MiB\n",
-                start.report.first / kib, start.report.firstFiles / kib, r.first / kib, r.away / kib,
-                r.awayFiles / kib, r.second / kib, memory.maxRssKiB / kib);
+    std::printf(
+        "resident at start-up in an empty folder %.1f MiB (%.1f of files); in the big folder %.1f MiB after the "
+        "listing, %.1f MiB (%.1f of files) after moving to an empty folder, %.1f MiB after a second listing; "
+        "peak %.1f MiB\n",
+        start.report.first / kib, start.report.firstFiles / kib, r.first / kib, r.away / kib, r.awayFiles / kib,
+        r.second / kib, memory.maxRssKiB / kib);
 
     const double ratio = bench::median(oursSeconds) / bench::median(lsSeconds);
     const std::string files = std::to_string(count) + " files";
-    bench::result("launch to the window in a folder of " + files, "<= 0.6 x ls -l",
-                  bench::ms(bench::median(lsSeconds)), bench::ms(bench::median(oursSeconds)), ratio, ratio <= 0.6);
+    bench::result("launch to the window in a folder of " + files, "<= 0.6 x ls -l", bench::ms(bench::median(lsSeconds)),
+                  bench::ms(bench::median(oursSeconds)), ratio, ratio <= 0.6);
     bench::result("peak memory, launch and a second listing of " + files, "<= 300 MiB", "-",
                   bench::mib(double(memory.maxRssKiB)), double(memory.maxRssKiB) / (300.0 * kib),
                   memory.maxRssKiB <= 300 * 1024);

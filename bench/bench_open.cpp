@@ -2,17 +2,17 @@
 // and one rebuild of the details table, the window painted), side by side with a plain loop of
 // readdir and fstatat followed by the sort of the names; then choosing a drive whose folder
 // holds those files (three rebuilds) side by side with opening that folder.
-#include <QApplication>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <QApplication>
 #include <string>
 #include <vector>
 
 #include "BenchUtil.h"
 #include "os/Syscalls.h"
-#include "ui/Main.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
+#include "ui/Main.h"
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     TMainForm form;
     int rebuilt = 0;  // rebuilds of the details table
     QObject::connect(&form, &TMainForm::gridRebuilding, [&rebuilt] { ++rebuilt; });
-    form.DriveComboBox1->setVolumes({{big.path(), os::VolumeKind::Fixed, "[big]"},
-                                     {empty.path(), os::VolumeKind::Fixed, "[empty]"}});
+    form.DriveComboBox1->setVolumes(
+        {{big.path(), os::VolumeKind::Fixed, "[big]"}, {empty.path(), os::VolumeKind::Fixed, "[empty]"}});
     form.show();
     QApplication::processEvents();
 
@@ -52,15 +52,15 @@ int main(int argc, char** argv) {
     readings = 0;
     form.DriveComboBox1->selectDrive(0);
     QApplication::processEvents();
-    std::printf("readings of the folder: %d per opening, %d per drive choice (%d table rebuilds)\n", perOpen,
-                readings, rebuilt - rebuilds);
+    std::printf("readings of the folder: %d per opening, %d per drive choice (%d table rebuilds)\n", perOpen, readings,
+                rebuilt - rebuilds);
     os::syscalls() = os::realSyscalls();
     form.DriveComboBox1->selectDrive(1);
     QApplication::processEvents();
 
     double base = 0, ours = 0;
-    const double openRatio =
-        bench::sideBySide("opening a folder", 5, [&] { bench::readAndSort(big.path(), true); }, open, back, &base, &ours);
+    const double openRatio = bench::sideBySide(
+        "opening a folder", 5, [&] { bench::readAndSort(big.path(), true); }, open, back, &base, &ours);
     // Each run starts from the empty folder on the other volume.
     std::vector<double> opens, drives;
     for (int round = 0; round < 5; ++round) {

@@ -1,10 +1,10 @@
 // Add on 10,000 selected files: what the command does once confirmed (the selected names taken
 // from the file list, the folder opened, the batch, the re-read of the list), side by side with
 // a plain loop of renameat2(RENAME_NOREPLACE) over the same names in the same folder.
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <QApplication>
 #include <stdio.h>
 #include <string>
 #include <unistd.h>
@@ -24,7 +24,7 @@ void renameBack(const std::string& path, const std::vector<std::string>& names) 
     close(dirfd);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     bench::offscreenUnlessChosen();
@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 7; ++round) {
         base.push_back(bench::seconds([&] {
             const int dirfd = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
-            for (const auto& n : names)
-                renameat2(dirfd, n.c_str(), dirfd, (n + ".bak").c_str(), RENAME_NOREPLACE);
+            for (const auto& n : names) renameat2(dirfd, n.c_str(), dirfd, (n + ".bak").c_str(), RENAME_NOREPLACE);
             close(dirfd);
         }));
         renameBack(folder.path(), names);
@@ -67,8 +66,8 @@ int main(int argc, char** argv) {
     std::vector<double> whole;
     for (size_t i = 0; i < ours.size(); ++i) whole.push_back(ours[i] + reread[i]);
     const double ratio = bench::median(whole) / bench::median(base);
-    std::printf("Add on %d files: baseline %.1f ms, ours %.1f ms (batch %.1f ms, re-read %.1f ms), ratio %.2f\n",
-                count, bench::median(base) * 1e3, bench::median(whole) * 1e3, bench::median(ours) * 1e3,
+    std::printf("Add on %d files: baseline %.1f ms, ours %.1f ms (batch %.1f ms, re-read %.1f ms), ratio %.2f\n", count,
+                bench::median(base) * 1e3, bench::median(whole) * 1e3, bench::median(ours) * 1e3,
                 bench::median(reread) * 1e3, ratio);
     bench::result("Add on " + std::to_string(count) + " files, with the re-read", "<= 1.25 x renameat2 loop",
                   bench::ms(bench::median(base)), bench::ms(bench::median(whole)), ratio, ratio <= 1.25);

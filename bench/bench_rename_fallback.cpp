@@ -7,9 +7,9 @@
 // the folder refused (RENAME_NOREPLACE, a hard link and a stat first, every file).
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -42,7 +42,8 @@ void renameBack(const std::string& folder, const std::vector<std::string>& names
 void fallback(int dirFd, const std::string& from, const std::string& to) {
     const int fd = ::openat(dirFd, to.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return;
-    struct stat made {}, now {};
+    struct stat made {
+    }, now{};
     ::fstat(fd, &made);
     ::fcntl(fd, F_SETSIG, SIGURG);
     ::fcntl(fd, F_SETLEASE, F_WRLCK);
@@ -52,7 +53,7 @@ void fallback(int dirFd, const std::string& from, const std::string& to) {
     ::close(fd);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
@@ -98,10 +99,12 @@ int main(int argc, char** argv) {
         asking.push_back(a);
     }
     const double perBase = bench::median(base) / count * 1e6, perOurs = bench::median(ours) / count * 1e6;
-    std::printf("%d files, median of 5 rounds, per file: plain fallback %.1f us, the program %.1f us (ratio %.2f); "
-                "the plain loop asking again every file %.1f us\n",
-                count, perBase, perOurs, perOurs / perBase, bench::median(asking) / count * 1e6);
-    std::printf("spread: plain %.1f-%.1f us, program %.1f-%.1f us\n", *std::min_element(base.begin(), base.end()) / count * 1e6,
+    std::printf(
+        "%d files, median of 5 rounds, per file: plain fallback %.1f us, the program %.1f us (ratio %.2f); "
+        "the plain loop asking again every file %.1f us\n",
+        count, perBase, perOurs, perOurs / perBase, bench::median(asking) / count * 1e6);
+    std::printf("spread: plain %.1f-%.1f us, program %.1f-%.1f us\n",
+                *std::min_element(base.begin(), base.end()) / count * 1e6,
                 *std::max_element(base.begin(), base.end()) / count * 1e6,
                 *std::min_element(ours.begin(), ours.end()) / count * 1e6,
                 *std::max_element(ours.begin(), ours.end()) / count * 1e6);

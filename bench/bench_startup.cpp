@@ -3,15 +3,15 @@
 // program's face, and the same without the line) on the same platform (run it offscreen and
 // under Xvfb); also the peak memory of each. The parent runs each as a child process in turn
 // and times it from the fork to the first paint (the goal) and to its exit (shown beside).
-#include <QApplication>
-#include <QListWidget>
-#include <QMainWindow>
-#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <QApplication>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QTimer>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -91,7 +91,7 @@ Run child(const char* self, const char* mode, const std::string& folder) {
     const bool told = read(fds[0], &painted, sizeof painted) == sizeof painted;
     close(fds[0]);
     int status = 0;
-    rusage usage {};
+    rusage usage{};
     wait4(pid, &status, 0, &usage);
     const auto end = std::chrono::steady_clock::now();
     if (!told || !WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "%s failed\n", mode);
@@ -100,7 +100,7 @@ Run child(const char* self, const char* mode, const std::string& folder) {
             usage.ru_maxrss};
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -139,8 +139,9 @@ int main(int argc, char** argv) {
     bench::result(std::string("start-up to first paint, empty folder (") + platform + ")",
                   "<= 1.2 x Qt window with a Japanese line", bench::ms(bench::median(text)),
                   bench::ms(bench::median(ours)), ratio, ratio <= 1.2);
-    bench::shown(std::string("start-up to the end of the process (") + platform + ")", bench::ms(bench::median(textExit)),
-                 bench::ms(bench::median(oursExit)), bench::median(oursExit) / bench::median(textExit));
+    bench::shown(std::string("start-up to the end of the process (") + platform + ")",
+                 bench::ms(bench::median(textExit)), bench::ms(bench::median(oursExit)),
+                 bench::median(oursExit) / bench::median(textExit));
     bench::result(std::string("peak memory at start-up (") + platform + ")", "<= 40 MiB", bench::mib(textRss),
                   bench::mib(oursRss), double(oursRss) / double(textRss), oursRss <= 40 * 1024);
     return 0;

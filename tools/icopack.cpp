@@ -25,7 +25,7 @@ std::uint32_t big32(const std::string& data, size_t at) {
     return value;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {

@@ -2,11 +2,11 @@
 // output named *.rgba gets the bare pixels instead (RGBA, 8 bits each, rows top down, not
 // premultiplied), which the program reads with no image reader.
 //   svgrender <in.svg> <side> <out.png|out.rgba>
+#include <cstdio>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
-#include <cstdio>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

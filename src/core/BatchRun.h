@@ -23,8 +23,7 @@ std::string composeName(Command command, std::string_view name, std::string_view
 // The list is taken as given: a name produced by the batch is never taken up again.
 using RenameFn = std::function<bool(const std::string& oldName, const std::string& newName)>;
 using ReportFn = std::function<void(const std::string& oldFullPath)>;
-void runBatch(Command command, std::string_view folderPath, std::string_view ext,
-              std::span<const std::string> names, const RenameFn& rename, const ReportFn& report,
-              const PathRules& rules = nativeRules());
+void runBatch(Command command, std::string_view folderPath, std::string_view ext, std::span<const std::string> names,
+              const RenameFn& rename, const ReportFn& report, const PathRules& rules = nativeRules());
 
-} // namespace core
+}  // namespace core

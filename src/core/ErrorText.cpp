@@ -8,20 +8,15 @@ namespace core {
 
 int errorCodeFromErrno(int err) {
     switch (err) {
-    case ENOENT:
-        return 2;
+    case ENOENT: return 2;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case EINVAL:
-        return 3;
+    case EINVAL: return 3;
     case EMFILE:
-    case ENFILE:
-        return 4;
+    case ENFILE: return 4;
     case EACCES:
-    case EPERM:
-        return 5;
-    case ENOSPC:
-        return 101;
+    case EPERM: return 5;
+    case ENOSPC: return 101;
     case EIO:
     case ENXIO:
     case ENODEV:
@@ -38,8 +33,7 @@ int errorCodeFromErrno(int err) {
     case EHOSTDOWN:
 #endif
         return 21;  // the drive is not ready
-    default:
-        return err;
+    default: return err;
     }
 }
 
@@ -65,9 +59,8 @@ std::string errorText(int code) {
 
 std::string withPeriod(std::string_view text) {
     std::string result(text);
-    if (!result.empty() && static_cast<unsigned char>(result.back()) > '.')
-        result += '.';
+    if (!result.empty() && static_cast<unsigned char>(result.back()) > '.') result += '.';
     return result;
 }
 
-} // namespace core
+}  // namespace core

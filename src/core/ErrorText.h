@@ -23,4 +23,4 @@ std::string errorText(int code);
 // sorts above '.'.
 std::string withPeriod(std::string_view text);
 
-} // namespace core
+}  // namespace core

@@ -43,18 +43,16 @@ bool matchWildcards(std::string_view pattern, std::string_view name) {
                 continue;
             }
         }
-        if (afterStar == None)
-            return false;
+        if (afterStar == None) return false;
         p = afterStar;
         starName += charLength(name, starName);
         n = starName;
     }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
+    while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> splitMask(std::string_view mask) {
     std::vector<std::string> patterns;
@@ -71,12 +69,9 @@ std::vector<std::string> splitMask(std::string_view mask) {
 }
 
 bool matchPattern(std::string_view pattern, std::string_view name) {
-    if (pattern.empty())
-        return false;
-    if (pattern == "*.*")
-        return true;
-    if (matchWildcards(pattern, name))
-        return true;
+    if (pattern.empty()) return false;
+    if (pattern == "*.*") return true;
+    if (matchWildcards(pattern, name)) return true;
     if (pattern.size() >= 2 && pattern.ends_with(".*") && name.find('.') == std::string_view::npos)
         return matchPattern(pattern.substr(0, pattern.size() - 2), name);
     return false;
@@ -86,4 +81,4 @@ bool matchesEveryName(std::string_view pattern) {
     return pattern == "*.*" || (!pattern.empty() && pattern.find_first_not_of('*') == std::string_view::npos);
 }
 
-} // namespace core
+}  // namespace core

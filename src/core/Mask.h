@@ -21,4 +21,4 @@ bool matchPattern(std::string_view pattern, std::string_view name);
 // caller need not prepare the name at all.
 bool matchesEveryName(std::string_view pattern);
 
-} // namespace core
+}  // namespace core

@@ -35,4 +35,4 @@ std::string changeExtension(std::string_view name, std::string_view ext, const P
 // of the rules' separators, no NUL byte.
 bool isPlainName(std::string_view newName, const PathRules& rules = nativeRules());
 
-} // namespace core
+}  // namespace core

@@ -6,11 +6,11 @@ namespace core {
 
 // How a system joins a folder and a name, and what a plain name may not hold.
 struct PathRules {
-    char separator;               // put between a folder and a name
-    std::string_view changeStops; // stop the backward search for the extension
-    std::string_view notInNames;  // would take a name out of its folder, or to a stream
-    std::string_view separators;  // any of these parts a path
-    bool driveLetters;            // roots are "C:\\" and "\\\\server\\share\\", else "/"
+    char separator;                // put between a folder and a name
+    std::string_view changeStops;  // stop the backward search for the extension
+    std::string_view notInNames;   // would take a name out of its folder, or to a stream
+    std::string_view separators;   // any of these parts a path
+    bool driveLetters;             // roots are "C:\\" and "\\\\server\\share\\", else "/"
 };
 
 // Linux: '/' only; a name may hold ':' and '\\'.
@@ -23,4 +23,4 @@ inline constexpr PathRules windowsRules{'\\', ".\\:", "\\/:", "\\/", true};
 // The rules of the system this program runs on.
 const PathRules& nativeRules();
 
-} // namespace core
+}  // namespace core

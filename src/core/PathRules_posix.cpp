@@ -6,4 +6,4 @@ const PathRules& nativeRules() {
     return posixRules;
 }
 
-} // namespace core
+}  // namespace core

@@ -6,4 +6,4 @@ const PathRules& nativeRules() {
     return windowsRules;
 }
 
-} // namespace core
+}  // namespace core

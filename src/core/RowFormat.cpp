@@ -31,15 +31,13 @@ std::string yearText(long long year) {
     const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
     const auto count = static_cast<std::size_t>(end - digits);
     std::string text;
-    if (negative)
-        text += '-';
-    if (count < 4)
-        text.append(4 - count, '0');
+    if (negative) text += '-';
+    if (count < 4) text.append(4 - count, '0');
     text.append(digits, count);
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string formatRowNumber(int row) {
     return rightAligned(row, 3);
@@ -50,8 +48,7 @@ std::string formatSize(std::int64_t size) {
 }
 
 LocalStamp formatStamp(const std::optional<CivilTime>& t) {
-    if (!t)
-        return {};
+    if (!t) return {};
     LocalStamp stamp;
     stamp.date = yearText(t->year);
     char monthDay[6] = {'/', 0, 0, '/', 0, 0};
@@ -65,4 +62,4 @@ LocalStamp formatStamp(const std::optional<CivilTime>& t) {
     return stamp;
 }
 
-} // namespace core
+}  // namespace core

@@ -30,4 +30,4 @@ struct LocalStamp {
 };
 LocalStamp formatStamp(const std::optional<CivilTime>& t);
 
-} // namespace core
+}  // namespace core

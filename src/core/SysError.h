@@ -28,4 +28,4 @@ private:
     int value_ = 0;
 };
 
-} // namespace core
+}  // namespace core

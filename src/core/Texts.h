@@ -13,8 +13,7 @@ inline constexpr const char* AddCaption = "追加";
 inline constexpr const char* ChangeCaption = "変更";
 inline constexpr const char* CloseCaption = "閉じる";
 inline constexpr const char* AddHint = "拡張子を無条件に追加します。";
-inline constexpr const char* ChangeHint =
-    "拡張子を変更します。ﾌｧｲﾙ名の最後のﾋﾟﾘｵﾄﾞから後を拡張子と判断します。";
+inline constexpr const char* ChangeHint = "拡張子を変更します。ﾌｧｲﾙ名の最後のﾋﾟﾘｵﾄﾞから後を拡張子と判断します。";
 // Names that screen readers give the controls that have no label of their own.
 inline constexpr const char* DrivesName = "ﾄﾞﾗｲﾌﾞ";
 inline constexpr const char* FoldersName = "ﾌｫﾙﾀﾞ";
@@ -58,4 +57,4 @@ inline constexpr const char* ErrDiskFull = "ﾃﾞｨｽｸがいっぱいです
 inline constexpr const char* ErrNotNumber = "入力値が数値ではありません";
 inline constexpr const char* ErrIoFormat = "I/O ｴﾗｰ (%d)";
 
-} // namespace texts
+}  // namespace texts

@@ -7,7 +7,9 @@
 
 namespace core {
 
-constexpr bool isSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+constexpr bool isSurrogate(std::uint32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
 
 // Whether a reader takes the three-byte forms of U+D800..U+DFFF: strict UTF-8 refuses them;
 // Windows names keep a lone surrogate that way (os/Utf16.h).
@@ -29,11 +31,17 @@ constexpr Utf8Char readUtf8(std::string_view s, std::size_t i, Surrogates surrog
     std::uint32_t c = 0;
     std::uint32_t least = 0;  // the smallest code point of that length: below is overlong
     if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2; c = b0 & 0x1F; least = 0x80;
+        length = 2;
+        c = b0 & 0x1F;
+        least = 0x80;
     } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3; c = b0 & 0x0F; least = 0x800;
+        length = 3;
+        c = b0 & 0x0F;
+        least = 0x800;
     } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4; c = b0 & 0x07; least = 0x10000;
+        length = 4;
+        c = b0 & 0x07;
+        least = 0x10000;
     } else {
         return {};
     }
@@ -67,4 +75,4 @@ inline void appendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
-} // namespace core
+}  // namespace core

@@ -1,12 +1,12 @@
 #include "kinds/FileTypes.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QMimeType>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
-#include <algorithm>
 #include <utility>
 
 namespace kinds {
@@ -98,13 +98,14 @@ bool elementSet(QStringView glob, qsizetype at, std::bitset<128>& set) {
     if (c == u'*') return false;
     for (char16_t ascii = 0; ascii < 128; ++ascii) {
         qsizetype next = 0;
-        const bool matches = c == u'?' || (c == u'[' ? bracketMatches(glob, at, QChar(ascii), next) : c == QChar(ascii));
+        const bool matches =
+            c == u'?' || (c == u'[' ? bracketMatches(glob, at, QChar(ascii), next) : c == QChar(ascii));
         if (matches) set.set(ascii);
     }
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void FileTypes::addGlob(const QString& pattern) {
     const QString glob = pattern.toLower();
@@ -117,8 +118,10 @@ void FileTypes::addGlob(const QString& pattern) {
     if (glob.startsWith(QStringLiteral("*.")) && !hasWildcard(QStringView(glob).mid(1))) {
         const QString tail = glob.mid(1);
         const qsizetype dot = tail.lastIndexOf(u'.');
-        if (dot > 0) multiGlobs_[tail.mid(dot + 1)].append(tail);
-        else plainSuffixes_.insert(tail.mid(1));
+        if (dot > 0)
+            multiGlobs_[tail.mid(dot + 1)].append(tail);
+        else
+            plainSuffixes_.insert(tail.mid(1));
         return;  // a plain "*.ext" is what the memo stands for
     }
     OtherGlob other;
@@ -152,8 +155,8 @@ void FileTypes::loadGlobs() {
     globsLoaded_ = true;
     // The folders QMimeDatabase reads, in its own order. Each gives its globs either compiled
     // (mime.cache, with globs2 beside it) or as the package files themselves.
-    const QStringList dirs = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation,
-                                                       QStringLiteral("mime"), QStandardPaths::LocateDirectory);
+    const QStringList dirs = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
+                                                       QStandardPaths::LocateDirectory);
     bool anyRead = false;
     for (const QString& dir : dirs) {
         QFile file(dir + QStringLiteral("/globs2"));
@@ -310,4 +313,4 @@ QString cutUtf8(const QString& text, int maxBytes) {
     return text.left(i);
 }
 
-} // namespace kinds
+}  // namespace kinds

@@ -1,14 +1,14 @@
 #pragma once
 
+#include <bitset>
+#include <functional>
+#include <memory>
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <bitset>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -50,7 +50,7 @@ private:
     };
     struct SuffixMemo {
         const FileKind* kind = nullptr;
-        QStringList tails;          // longer globs that end in this suffix: ".tar.gz"
+        QStringList tails;  // longer globs that end in this suffix: ".tar.gz"
     };
     struct ViewHash {
         using is_transparent = void;
@@ -69,12 +69,12 @@ private:
     std::unordered_map<std::u16string, SuffixMemo, ViewHash, std::equal_to<>> bySuffix_;
     bool globsLoaded_ = false;
     bool globsKnown_ = false;
-    QSet<QString> literalGlobs_;                // "makefile", "cmakelists.txt"
-    std::bitset<256> literalLengths_;           // their lengths (the last bit: any longer)
-    QHash<QString, QStringList> multiGlobs_;    // "gz" -> {".tar.gz", ".svg.gz"...}
-    QSet<QString> plainSuffixes_;               // "txt", "c": of the plain "*.ext" globs, lower case
-    const FileKind* unnamedKind_ = nullptr;     // of a name that no glob matches
-    std::vector<OtherGlob> otherGlobs_;         // "readme*", "*.[1-9]"...
+    QSet<QString> literalGlobs_;              // "makefile", "cmakelists.txt"
+    std::bitset<256> literalLengths_;         // their lengths (the last bit: any longer)
+    QHash<QString, QStringList> multiGlobs_;  // "gz" -> {".tar.gz", ".svg.gz"...}
+    QSet<QString> plainSuffixes_;             // "txt", "c": of the plain "*.ext" globs, lower case
+    const FileKind* unnamedKind_ = nullptr;   // of a name that no glob matches
+    std::vector<OtherGlob> otherGlobs_;       // "readme*", "*.[1-9]"...
 };
 
 // Points Qt at the system icon themes and selects breeze; call once after the application
@@ -84,4 +84,4 @@ void setupIconTheme();
 // text cut to at most maxBytes of UTF-8 on a character boundary.
 QString cutUtf8(const QString& text, int maxBytes);
 
-} // namespace kinds
+}  // namespace kinds

@@ -22,7 +22,7 @@ IconBitmap makeBitmap(const kinds::FileKind& kind) {
     return std::make_shared<const QPixmap>(std::move(bitmap));
 }
 
-} // namespace
+}  // namespace
 
 const kinds::FileKind& MimeFileKinds::kindOf(const QString& fileName) {
     if (lastKind_ == nullptr || fileName != lastName_) {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <QHash>
 #include <QString>
-#include <memory>
 #include <unordered_map>
 
-#include "kinds/FileTypes.h"
 #include "kinds/FileKindSource.h"
+#include "kinds/FileTypes.h"
 
 // The program's source of type names and icons: the MIME database and the icon theme, a
 // 32-pixel bitmap of the icon over the window colour.

@@ -1,6 +1,7 @@
 #include "kinds/SystemFileKinds.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <QGuiApplication>
@@ -94,7 +95,7 @@ private:
     std::unordered_map<int, std::weak_ptr<const QPixmap>> byIndex_;
 };
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<FileKindSource> systemFileKinds() {
     return std::make_unique<ShellFileKinds>();

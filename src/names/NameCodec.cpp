@@ -13,7 +13,7 @@ bool isAscii(std::string_view bytes) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 QString decodeName(std::string_view bytes) {
     const auto size = static_cast<qsizetype>(bytes.size());
@@ -31,4 +31,4 @@ std::string encodeName(const QString& text) {
     return text.toUtf8().toStdString();
 }
 
-} // namespace names
+}  // namespace names

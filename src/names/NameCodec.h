@@ -13,4 +13,4 @@ QString decodeName(std::string_view bytes);
 // Text typed by the user as the bytes the file system takes (UTF-8).
 std::string encodeName(const QString& text);
 
-} // namespace names
+}  // namespace names

@@ -45,4 +45,4 @@ bool waitWhileAnswering(std::function<void(const std::function<void()>& answered
     }
 }
 
-} // namespace os
+}  // namespace os

@@ -16,4 +16,4 @@ inline constexpr std::chrono::milliseconds AnswerWait{3000};
 bool waitWhileAnswering(std::function<void(const std::function<void()>& answered)> work,
                         std::chrono::milliseconds patience = AnswerWait);
 
-} // namespace os
+}  // namespace os

@@ -14,4 +14,4 @@ core::SysError setCurrentDir(const std::string& path);
 // no trailing separator elsewhere); on failure returns empty and sets err.
 std::string currentDir(core::SysError& err);
 
-} // namespace os
+}  // namespace os

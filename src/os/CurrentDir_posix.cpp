@@ -31,9 +31,12 @@ core::SysError setCurrentDir(const std::string& path) {
         // the server answers it (the mount point of a share is opened without asking).
         if (fd >= 0) {
             struct stat st {};
-            if (::fstat(fd, &st) != 0) err = errno;
-            else if (!S_ISDIR(st.st_mode)) err = ENOTDIR;
-            else if (::faccessat(fd, "", X_OK, AT_EACCESS | AT_EMPTY_PATH) != 0 && errno != EINVAL) err = errno;
+            if (::fstat(fd, &st) != 0)
+                err = errno;
+            else if (!S_ISDIR(st.st_mode))
+                err = ENOTDIR;
+            else if (::faccessat(fd, "", X_OK, AT_EACCESS | AT_EMPTY_PATH) != 0 && errno != EINVAL)
+                err = errno;
             if (err != 0) {
                 ::close(fd);
                 fd = -1;
@@ -72,4 +75,4 @@ std::string currentDir(core::SysError& err) {
     return {};
 }
 
-} // namespace os
+}  // namespace os

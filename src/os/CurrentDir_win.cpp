@@ -26,4 +26,4 @@ std::string currentDir(core::SysError& err) {
     return {};
 }
 
-} // namespace os
+}  // namespace os

@@ -23,7 +23,7 @@ std::string bracketed(const std::optional<std::string>& label) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Volume> volumesFromDrives(const std::vector<std::string>& roots, const DriveProbe& probe) {
     std::vector<std::string> sorted;
@@ -63,4 +63,4 @@ int driveOfFolder(const std::vector<Volume>& volumes, std::string_view folder) {
     return -1;
 }
 
-} // namespace os
+}  // namespace os

@@ -35,4 +35,4 @@ std::string driveEntryText(const Volume& volume);
 // Index of the drive whose letter begins folder (case ignored), or -1.
 int driveOfFolder(const std::vector<Volume>& volumes, std::string_view folder);
 
-} // namespace os
+}  // namespace os

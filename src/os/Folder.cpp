@@ -14,4 +14,4 @@ std::string Folder::temporaryName(const std::string& name, unsigned n) {
     return name.substr(0, keep) + suffix;
 }
 
-} // namespace os
+}  // namespace os

@@ -21,7 +21,7 @@ public:
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
-    core::SysError error() const { return error_; } // empty when open
+    core::SysError error() const { return error_; }  // empty when open
 
     // Renames oldName to newName inside this folder and never replaces an existing entry,
     // file or folder, at any step, on any file system and under a race with other programs.
@@ -39,10 +39,10 @@ public:
     static std::string temporaryName(const std::string& name, unsigned n);
 
 private:
-    int fd_ = -1;           // POSIX: the open folder
-    std::string path_;      // Windows: the folder's path and a trailing '\\'
+    int fd_ = -1;       // POSIX: the open folder
+    std::string path_;  // Windows: the folder's path and a trailing '\\'
     core::SysError error_;
     RenameRefusals refused_;  // POSIX
 };
 
-} // namespace os
+}  // namespace os

@@ -5,7 +5,7 @@
 namespace os {
 
 void FolderEntries::add(std::string_view name, unsigned attrs, std::int64_t size, std::int64_t mtime) {
-    Record record {};
+    Record record{};
     record.nameAt = names_.size();
     record.nameLength = std::min<std::size_t>(name.size(), 0xFFFF);
     record.attrs = attrs & 0xFF;
@@ -44,4 +44,4 @@ void FolderEntries::clear() {
     names_.truncate(0);
 }
 
-} // namespace os
+}  // namespace os

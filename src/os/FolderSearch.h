@@ -19,18 +19,18 @@ namespace os {
 
 // Attribute bits of a folder entry, each as the system in use marks it.
 enum Attr : unsigned {
-    AttrReadOnly = 0x1,   // cannot be written
-    AttrHidden = 0x2,     // kept out of ordinary listings (Linux: a name starting with '.')
-    AttrSystem = 0x4,     // the system's own: neither an ordinary file nor a folder (Linux:
-                          // a device, socket or pipe, after a link is followed)
-    AttrDirectory = 0x10, // a folder
-    AttrArchive = 0x20,   // an ordinary file (on Windows: marked for backup)
+    AttrReadOnly = 0x1,    // cannot be written
+    AttrHidden = 0x2,      // kept out of ordinary listings (Linux: a name starting with '.')
+    AttrSystem = 0x4,      // the system's own: neither an ordinary file nor a folder (Linux:
+                           // a device, socket or pipe, after a link is followed)
+    AttrDirectory = 0x10,  // a folder
+    AttrArchive = 0x20,    // an ordinary file (on Windows: marked for backup)
 };
 
 // One entry as FolderEntries hands it out; name points into the FolderEntries and stays
 // valid while that lives and is not changed.
 struct DirEntry {
-    std::string_view name;   // the bytes the file system gave
+    std::string_view name;  // the bytes the file system gave
     unsigned attrs = 0;
     std::int64_t size = 0;   // bytes; only with Details, for a file that is not hidden
     std::int64_t mtime = 0;  // last change, seconds since the epoch; likewise
@@ -134,9 +134,17 @@ public:
         const_iterator() = default;
         const_iterator(const FolderEntries* of, std::size_t at) : of_(of), at_(at) {}
         DirEntry operator*() const { return (*of_)[at_]; }
-        const_iterator& operator++() { ++at_; return *this; }
-        const_iterator operator++(int) { const_iterator was = *this; ++at_; return was; }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator was = *this;
+            ++at_;
+            return was;
+        }
         bool operator==(const const_iterator& other) const { return at_ == other.at_; }
+
     private:
         const FolderEntries* of_ = nullptr;
         std::size_t at_ = 0;
@@ -148,9 +156,9 @@ public:
 
 private:
     struct Record {
-        std::uint64_t nameAt : 40;      // where the name starts in names_
+        std::uint64_t nameAt : 40;  // where the name starts in names_
         std::uint64_t nameLength : 16;
-        std::uint64_t attrs : 8;        // Attr bits; Unsettled for an entry still to be looked at
+        std::uint64_t attrs : 8;  // Attr bits; Unsettled for an entry still to be looked at
         std::int64_t size;
         std::int64_t mtime;
     };
@@ -160,8 +168,8 @@ private:
 };
 
 enum class SearchDepth {
-    Kinds,   // name and kind (folder, file, other); a stat only where the entry type needs it
-    Details, // also size, change time and read-only of the files that are not hidden
+    Kinds,    // name and kind (folder, file, other); a stat only where the entry type needs it
+    Details,  // also size, change time and read-only of the files that are not hidden
 };
 
 // Every entry of the folder at path except "." and "..", in the file system's order.
@@ -175,4 +183,4 @@ core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEn
 // The names of the subfolders (after following symlinks) of path that are not hidden.
 core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out);
 
-} // namespace os
+}  // namespace os

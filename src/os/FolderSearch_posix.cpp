@@ -73,8 +73,8 @@ bool follow(int dirFd, const char* name, unsigned char type, SearchDepth depth, 
     // without asking its server. A kind never changes, so nothing stale can come of it; only
     // a regular file's details need the synced stat below.
     struct statx kind {};
-    if (sc.statx(dirFd, name, AT_STATX_DONT_SYNC, STATX_TYPE, &kind) == 0 && (kind.stx_mask & STATX_TYPE) &&
-        (depth == SearchDepth::Kinds || !S_ISREG(kind.stx_mode))) {
+    if (sc.statx(dirFd, name, AT_STATX_DONT_SYNC, STATX_TYPE, &kind) == 0 && (kind.stx_mask & STATX_TYPE)
+        && (depth == SearchDepth::Kinds || !S_ISREG(kind.stx_mode))) {
         found.attrs = kindOfMode(kind.stx_mode);
         return true;
     }
@@ -147,7 +147,8 @@ public:
                             if (shared->round != round) return;
                         }
                         Found found;
-                        const bool there = follow(shared->dirFd, shared->names[k].c_str(), shared->types[k], depth, found);
+                        const bool there =
+                            follow(shared->dirFd, shared->names[k].c_str(), shared->types[k], depth, found);
                         {
                             const std::lock_guard lock(shared->mutex);
                             if (shared->state[k] == 0) {
@@ -164,7 +165,8 @@ public:
             ++shared->round;
             while (from < count && shared->state[from] != 0) ++from;
             ++from;  // the one that got no answer
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left <= std::chrono::milliseconds(0)) break;
             patience = std::min(left, AnswerWait / 10);
         }
@@ -192,7 +194,7 @@ private:
 size_t folderFileSize(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_size <= 0) return 0;
-    return std::min<size_t>(static_cast<size_t>(st.st_size), size_t {256} << 20);
+    return std::min<size_t>(static_cast<size_t>(st.st_size), size_t{256} << 20);
 }
 
 // Calls take(name, found) for every entry but "." and ".." that accept(name) lets through,
@@ -200,8 +202,8 @@ size_t folderFileSize(int fd) {
 // in its place and, once every entry is read, settle(k, found) for the k-th deferred (found
 // null where it vanished). Returns 0 or the errno.
 template <typename Reserve, typename Accept, typename Take, typename Defer, typename Settle>
-int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Accept accept, Take take,
-                 Defer defer, Settle settle) {
+int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Accept accept, Take take, Defer defer,
+                 Settle settle) {
     const Syscalls& sc = syscalls();
     int fd = sc.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -241,7 +243,7 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
     return err;
 }
 
-} // namespace
+}  // namespace
 
 core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out) {
     out.clear();
@@ -287,4 +289,4 @@ core::SysError listSubfolders(const std::string& path, std::vector<std::string>&
     return core::SysError::fromErrno(err);
 }
 
-} // namespace os
+}  // namespace os

@@ -12,8 +12,8 @@ constexpr std::int64_t TicksPerSecond = 10'000'000;
 constexpr std::int64_t SecondsFrom1601To1970 = 11'644'473'600;
 
 std::int64_t secondsSinceEpoch(const FILETIME& time) {
-    const auto ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) |
-                                                 time.dwLowDateTime);
+    const auto ticks =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
     return ticks / TicksPerSecond - SecondsFrom1601To1970;
 }
 
@@ -39,7 +39,7 @@ core::SysError forEachEntry(const std::string& path, Take take) {
 
     WIN32_FIND_DATAW data;
     HANDLE find = win32Calls().findFirstFileEx(pattern->c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                   FIND_FIRST_EX_LARGE_FETCH);
+                                               FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
         const DWORD err = GetLastError();
         return core::SysError::fromWin32(err == ERROR_FILE_NOT_FOUND ? 0 : err);  // an empty drive root
@@ -52,8 +52,8 @@ core::SysError forEachEntry(const std::string& path, Take take) {
         entry.name = bytes;
         entry.attrs = attrsOf(data.dwFileAttributes);
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            entry.size = static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) |
-                                                   data.nFileSizeLow);
+            entry.size =
+                static_cast<std::int64_t>((static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
         entry.mtime = secondsSinceEpoch(data.ftLastWriteTime);
         take(entry);
     } while (win32Calls().findNextFile(find, &data));
@@ -62,12 +62,12 @@ core::SysError forEachEntry(const std::string& path, Take take) {
     return core::SysError::fromWin32(last == ERROR_NO_MORE_FILES ? 0 : last);
 }
 
-} // namespace
+}  // namespace
 
 core::SysError searchFolder(const std::string& path, SearchDepth, FolderEntries& out) {
     out.clear();
-    const core::SysError err =
-        forEachEntry(path, [&out](const DirEntry& entry) { out.add(entry.name, entry.attrs, entry.size, entry.mtime); });
+    const core::SysError err = forEachEntry(
+        path, [&out](const DirEntry& entry) { out.add(entry.name, entry.attrs, entry.size, entry.mtime); });
     out.fit();
     return err;
 }
@@ -75,9 +75,8 @@ core::SysError searchFolder(const std::string& path, SearchDepth, FolderEntries&
 core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out) {
     out.clear();
     return forEachEntry(path, [&out](const DirEntry& entry) {
-        if ((entry.attrs & AttrDirectory) && !(entry.attrs & (AttrHidden | AttrSystem)))
-            out.emplace_back(entry.name);
+        if ((entry.attrs & AttrDirectory) && !(entry.attrs & (AttrHidden | AttrSystem))) out.emplace_back(entry.name);
     });
 }
 
-} // namespace os
+}  // namespace os

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
-#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -100,9 +100,9 @@ public:
     // that opened the name to save into it, or replaced it, has made it its own.
     bool untouched() const {
         struct stat now {};
-        if (syscalls().fstatat(dirFd_, to_, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, made_) ||
-            now.st_size != made_.st_size || !sameTime(now.st_ctim, made_.st_ctim) ||
-            !sameTime(now.st_mtim, made_.st_mtim))
+        if (syscalls().fstatat(dirFd_, to_, &now, AT_SYMLINK_NOFOLLOW) != 0 || !sameFile(now, made_)
+            || now.st_size != made_.st_size || !sameTime(now.st_ctim, made_.st_ctim)
+            || !sameTime(now.st_mtim, made_.st_mtim))
             return false;
         // The lease last: the closest look before the rename.
         return !leased_ || syscalls().lease(fd_, F_GETLEASE, 0) == F_WRLCK;
@@ -176,8 +176,10 @@ int moveNoReplace(int dirFd, RenameRefusals& refused, const char* from, const ch
         if (sc.fstatat(dirFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
         if (S_ISREG(st.st_mode)) {
             err = moveByLink(dirFd, from, to);
-            if (noHardLinks(err)) refused.hardLinks = true;
-            else if (err != EINVAL) refused.renameFlag = true;
+            if (noHardLinks(err))
+                refused.hardLinks = true;
+            else if (err != EINVAL)
+                refused.renameFlag = true;
             if (!noHardLinks(err)) return err;
         }
         err = moveOntoReservation(dirFd, from, to, S_ISDIR(st.st_mode));
@@ -221,7 +223,8 @@ bool hasExactEntry(int dirFd, const char* name) {
 // that sees "a.JPG" and "a.jpg" as one name.
 bool sameEntry(int dirFd, const char* a, const char* b) {
     const Syscalls& sc = syscalls();
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (sc.fstatat(dirFd, a, &sa, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (sc.fstatat(dirFd, b, &sb, AT_SYMLINK_NOFOLLOW) != 0) return false;
     if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
@@ -256,7 +259,7 @@ int moveThroughTemporary(int dirFd, RenameRefusals& refused, const std::string& 
     return err;
 }
 
-} // namespace
+}  // namespace
 
 Folder::Folder(const std::string& path) {
     fd_ = syscalls().open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -284,4 +287,4 @@ core::SysError Folder::renameNoReplace(const std::string& oldName, const std::st
     return core::SysError::fromErrno(err);
 }
 
-} // namespace os
+}  // namespace os

@@ -13,16 +13,16 @@ namespace {
 // empty when there is none.
 std::wstring storedSpelling(const std::wstring& folder, const std::wstring& name) {
     WIN32_FIND_DATAW data;
-    HANDLE find =
-        win32Calls().findFirstFileEx((folder + name).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
+    HANDLE find = win32Calls().findFirstFileEx((folder + name).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                               nullptr, 0);
     if (find == INVALID_HANDLE_VALUE) return {};
     win32Calls().findClose(find);
     return data.cFileName;
 }
 
 bool equalIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE)
+           == CSTR_EQUAL;
 }
 
 // Moves from to to inside folder; MoveFileExW without MOVEFILE_REPLACE_EXISTING never
@@ -54,7 +54,7 @@ DWORD moveThroughTemporary(const std::wstring& folder, const std::string& oldNam
     return err;
 }
 
-} // namespace
+}  // namespace
 
 Folder::Folder(const std::string& path) {
     const std::optional<std::wstring> wpath = wide(path);
@@ -82,11 +82,12 @@ core::SysError Folder::renameNoReplace(const std::string& oldName, const std::st
     const std::wstring folder = *wide(path_);
     const std::optional<std::wstring> from = wide(oldName);
     const std::optional<std::wstring> to = wide(newName);
-    if (!from || !to || !core::isPlainName(oldName, core::windowsRules) ||
-        !core::isPlainName(newName, core::windowsRules))
+    if (!from || !to || !core::isPlainName(oldName, core::windowsRules)
+        || !core::isPlainName(newName, core::windowsRules))
         return InvalidName;
     if (*from == *to)
-        return win32Calls().getFileAttributes((folder + *from).c_str()) != INVALID_FILE_ATTRIBUTES ? core::SysError() : lastError();
+        return win32Calls().getFileAttributes((folder + *from).c_str()) != INVALID_FILE_ATTRIBUTES ? core::SysError()
+                                                                                                   : lastError();
 
     DWORD err = move(folder, *from, *to);
     // A case-only change: some systems (Wine) report success and keep the old spelling,
@@ -96,4 +97,4 @@ core::SysError Folder::renameNoReplace(const std::string& oldName, const std::st
     return core::SysError::fromWin32(err);
 }
 
-} // namespace os
+}  // namespace os

@@ -39,7 +39,7 @@ std::uint32_t fold(std::uint32_t c) {
     if (c >= 0x388 && c <= 0x38A) return c + 0x25;
     if (c == 0x38C) return 0x3CC;
     if (c == 0x38E || c == 0x38F) return c + 0x3F;
-    if (c == 0x3C2) return 0x3C3;  // final sigma
+    if (c == 0x3C2) return 0x3C3;                   // final sigma
     if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // Cyrillic
     if (c >= 0x400 && c <= 0x40F) return c + 0x50;
     if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF)) return pairFold(c, false);
@@ -47,7 +47,7 @@ std::uint32_t fold(std::uint32_t c) {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 std::string toLowerCase(std::string_view text) {
     std::string out;
@@ -56,8 +56,10 @@ std::string toLowerCase(std::string_view text) {
         const std::size_t start = i;
         const std::uint32_t c = decode(text, i);
         const std::uint32_t lower = c < StrayByte ? fold(c) : c;
-        if (lower == c) out.append(text.substr(start, i - start));
-        else core::appendUtf8(out, lower);
+        if (lower == c)
+            out.append(text.substr(start, i - start));
+        else
+            core::appendUtf8(out, lower);
     }
     return out;
 }
@@ -70,4 +72,4 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return i == a.size() && j == b.size();
 }
 
-} // namespace os
+}  // namespace os

@@ -13,4 +13,4 @@ bool equalIgnoringCase(std::string_view a, std::string_view b);
 // The text (UTF-8) with those letters in lower case; every other byte as it was.
 std::string toLowerCase(std::string_view text);
 
-} // namespace os
+}  // namespace os

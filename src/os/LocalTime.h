@@ -12,4 +12,4 @@ namespace os {
 // nothing outside it.
 std::optional<core::CivilTime> localTime(std::int64_t secondsSinceEpoch);
 
-} // namespace os
+}  // namespace os

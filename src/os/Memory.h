@@ -6,4 +6,4 @@ namespace os {
 // gives back what its listing took. Cheap enough to call once per change of folder.
 void returnFreeMemory();
 
-} // namespace os
+}  // namespace os

@@ -13,4 +13,4 @@ void returnFreeMemory() {
 #endif
 }
 
-} // namespace os
+}  // namespace os

@@ -5,4 +5,4 @@ namespace os {
 // The Windows heap gives large blocks back when they are freed.
 void returnFreeMemory() {}
 
-} // namespace os
+}  // namespace os

@@ -19,4 +19,4 @@ enum class Refusal {
 
 Refusal refusalOf(core::SysError err);
 
-} // namespace os
+}  // namespace os

@@ -22,7 +22,7 @@ struct Syscalls {
     int (*openat)(int dirfd, const char* path, int flags, mode_t mode);  // the new fd, or -1
     int (*mkdirat)(int dirfd, const char* path, mode_t mode);
     int (*open)(const char* path, int flags);  // the new fd, or -1
-    dirent* (*readdir)(DIR* dir);  // the next entry, or null: errno 0 at the end, else the error
+    dirent* (*readdir)(DIR* dir);              // the next entry, or null: errno 0 at the end, else the error
     int (*fchdir)(int fd);
     char* (*getcwd)(char* buf, std::size_t size);  // buf, or null
     // F_SETLEASE and F_GETLEASE on a descriptor: a lease tells of every other open of a file,
@@ -36,4 +36,4 @@ Syscalls& syscalls();
 // The real calls.
 const Syscalls& realSyscalls();
 
-} // namespace os
+}  // namespace os

@@ -61,10 +61,10 @@ int realLease(int fd, int cmd, int type) {
     return ::fcntl(fd, cmd, type);
 }
 
-constexpr Syscalls Real{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realStatx, realOpenat,
-                         realMkdirat,   realOpen,     realReaddir, realFchdir,   realGetcwd,  realLease};
+constexpr Syscalls Real{realRenameat2, realRenameat, realLinkat,  realUnlinkat, realFstatat, realStatx, realOpenat,
+                        realMkdirat,   realOpen,     realReaddir, realFchdir,   realGetcwd,  realLease};
 
-} // namespace
+}  // namespace
 
 Syscalls& syscalls() {
     static Syscalls table = Real;
@@ -75,4 +75,4 @@ const Syscalls& realSyscalls() {
     return Real;
 }
 
-} // namespace os
+}  // namespace os

@@ -8,10 +8,14 @@ namespace os {
 
 namespace {
 
-bool isHigh(std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool isHigh(std::uint32_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool isLow(std::uint32_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
-} // namespace
+}  // namespace
 
 std::string toUtf8(std::u16string_view text) {
     std::string out;
@@ -49,4 +53,4 @@ std::optional<std::u16string> toUtf16(std::string_view text) {
     return out;
 }
 
-} // namespace os
+}  // namespace os

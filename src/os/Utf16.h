@@ -16,4 +16,4 @@ std::string toUtf8(std::u16string_view text);
 // UTF-8 (with three-byte surrogates) as UTF-16; nothing for bytes that are not such text.
 std::optional<std::u16string> toUtf16(std::string_view text);
 
-} // namespace os
+}  // namespace os

@@ -1,6 +1,7 @@
 #include "os/Volumes.h"
 
 #include "os/LetterCase.h"
+#include "os/MountInfo_posix.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,8 +23,8 @@ bool isOneOf(std::string_view value, std::initializer_list<std::string_view> set
 }
 
 bool isNetworkType(std::string_view type) {
-    return isOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "ceph", "fuse.sshfs",
-                          "fuse.rclone", "davfs", "fuse.davfs", "fuse.davfs2"});
+    return isOneOf(type, {"nfs", "nfs4", "cifs", "smb3", "smbfs", "9p", "ceph", "fuse.sshfs", "fuse.rclone", "davfs",
+                          "fuse.davfs", "fuse.davfs2"});
 }
 
 bool isCdRomType(std::string_view type) {
@@ -36,12 +37,12 @@ bool isRamType(std::string_view type) {
 
 // File systems of the kernel's own making that nobody browses.
 bool isPseudoType(std::string_view type) {
-    return type.starts_with("cgroup") ||
-           isOneOf(type, {"proc", "sysfs", "devpts", "devtmpfs", "mqueue", "debugfs", "tracefs",
-                          "securityfs", "pstore", "bpf", "autofs", "fusectl", "configfs",
-                          "hugetlbfs", "binfmt_misc", "nsfs", "efivarfs", "rpc_pipefs",
-                          "selinuxfs", "nfsd", "overlay", "fuse.gvfsd-fuse", "fuse.portal",
-                          "fuse.lxcfs"});
+    return type.starts_with("cgroup")
+           || isOneOf(type, {"proc",    "sysfs",           "devpts",      "devtmpfs",  "mqueue",
+                             "debugfs", "tracefs",         "securityfs",  "pstore",    "bpf",
+                             "autofs",  "fusectl",         "configfs",    "hugetlbfs", "binfmt_misc",
+                             "nsfs",    "efivarfs",        "rpc_pipefs",  "selinuxfs", "nfsd",
+                             "overlay", "fuse.gvfsd-fuse", "fuse.portal", "fuse.lxcfs"});
 }
 
 // path is prefix itself or lies below it.
@@ -77,8 +78,8 @@ std::string unescapeHex(std::string_view name) {
     };
     std::string out;
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && hex(name[i + 2]) >= 0 &&
-            hex(name[i + 3]) >= 0) {
+        if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' && hex(name[i + 2]) >= 0
+            && hex(name[i + 3]) >= 0) {
             out += static_cast<char>(hex(name[i + 2]) * 16 + hex(name[i + 3]));
             i += 3;
             continue;
@@ -171,8 +172,9 @@ std::optional<Volume> volumeOf(const MountLine& m, const VolumeProbe& probe) {
         v.volumeText = labelText(m, probe);
         return v;
     }
-    bool browsable = isRoot || (!isPseudoType(m.type) && (isDevice || m.type == "zfs") &&
-                                !(m.type == "squashfs" && isUnder(m.mountPoint, "/snap")));
+    bool browsable = isRoot
+                     || (!isPseudoType(m.type) && (isDevice || m.type == "zfs")
+                         && !(m.type == "squashfs" && isUnder(m.mountPoint, "/snap")));
     if (!browsable) return std::nullopt;
     if (isDevice && probe.isRemovable(m.source)) {
         v.kind = VolumeKind::Removable;
@@ -241,8 +243,8 @@ public:
             const size_t slash = m->mountPoint.rfind('/');
             if (slash == std::string::npos) continue;
             const std::string_view last = std::string_view(m->mountPoint).substr(slash + 1);
-            if ((m->type == "proc" && last == "proc") || (m->type == "sysfs" && last == "sys") ||
-                (m->type == "devtmpfs" && last == "dev"))
+            if ((m->type == "proc" && last == "proc") || (m->type == "sysfs" && last == "sys")
+                || (m->type == "devtmpfs" && last == "dev"))
                 roots_.insert(m->mountPoint.substr(0, slash));  // "" for "/"
         }
         roots_.insert("");
@@ -252,8 +254,8 @@ public:
     bool holds(const MountLine& m) const {
         const bool userVolume = m.source.starts_with("/dev/") || isNetworkType(m.type);
         for (const std::string& root : roots_) {
-            if (isUnder(m.mountPoint, root + "/proc") || isUnder(m.mountPoint, root + "/sys") ||
-                isUnder(m.mountPoint, root + "/dev"))
+            if (isUnder(m.mountPoint, root + "/proc") || isUnder(m.mountPoint, root + "/sys")
+                || isUnder(m.mountPoint, root + "/dev"))
                 return true;
             if (!userVolume && isUnder(m.mountPoint, root + "/run")) return true;
         }
@@ -264,7 +266,7 @@ private:
     std::set<std::string> roots_;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<Volume> volumesFromMountInfo(std::string_view mountInfo, const VolumeProbe& probe) {
     std::vector<MountLine> lines;
@@ -339,4 +341,4 @@ int volumeOfFolder(const std::vector<Volume>& volumes, std::string_view folder) 
     return best;
 }
 
-} // namespace os
+}  // namespace os

@@ -52,8 +52,7 @@ public:
         const auto getVolumeInformation = win32Calls().getVolumeInformation;
         const bool answered = waitWhileAnswering([read, path, getVolumeInformation](const std::function<void()>&) {
             wchar_t label[MAX_PATH + 1] = {};
-            if (!getVolumeInformation(path.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0))
-                return;
+            if (!getVolumeInformation(path.c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr, 0)) return;
             const std::lock_guard lock(read->mutex);
             read->label = std::wstring(label);
         });
@@ -77,7 +76,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 std::vector<Volume> listVolumes() {
     std::vector<wchar_t> buf(128);
@@ -108,4 +107,4 @@ int volumeOfFolder(const std::vector<Volume>& volumes, std::string_view folder) 
     return driveOfFolder(volumes, folder);
 }
 
-} // namespace os
+}  // namespace os

@@ -31,4 +31,4 @@ inline core::SysError lastError() {
 
 inline const core::SysError InvalidName = core::SysError::fromWin32(ERROR_INVALID_NAME);
 
-} // namespace os
+}  // namespace os

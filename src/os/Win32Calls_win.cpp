@@ -18,8 +18,7 @@ const Win32Calls& realWin32Calls() {
         [](const wchar_t* root) { return GetDriveTypeW(root); },
         [](const wchar_t* root, wchar_t* label, DWORD labelSize, DWORD* serial, DWORD* nameLength, DWORD* flags,
            wchar_t* fileSystem, DWORD fileSystemSize) {
-            return GetVolumeInformationW(root, label, labelSize, serial, nameLength, flags, fileSystem,
-                                         fileSystemSize);
+            return GetVolumeInformationW(root, label, labelSize, serial, nameLength, flags, fileSystem, fileSystemSize);
         },
         [](const wchar_t* drive, wchar_t* remote, DWORD* size) { return WNetGetConnectionW(drive, remote, size); },
     };
@@ -31,4 +30,4 @@ Win32Calls& win32Calls() {
     return calls;
 }
 
-} // namespace os
+}  // namespace os

@@ -1,5 +1,8 @@
 #include "ui/Application.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -8,9 +11,6 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QTranslator>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
 
 #include "kinds/FileTypes.h"
 #include "os/Volumes.h"
@@ -68,8 +68,9 @@ void holdBack(QtMsgType type, const QMessageLogContext& context, const QString& 
         QByteArrayList tried;
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             if (const QByteArray value = qgetenv(name); !value.isEmpty()) tried << QByteArray(name) + "=" + value;
-        std::fprintf(stderr, "extchange: no display to open the window on (%s)\n",
-                     tried.isEmpty() ? "set DISPLAY or WAYLAND_DISPLAY" : ("none answers: " + tried.join(", ")).constData());
+        std::fprintf(
+            stderr, "extchange: no display to open the window on (%s)\n",
+            tried.isEmpty() ? "set DISPLAY or WAYLAND_DISPLAY" : ("none answers: " + tried.join(", ")).constData());
         std::_Exit(1);
     }
     heldBack->append({type, context.file, context.function, context.category, context.line, text});
@@ -92,10 +93,9 @@ void passMessagesOn() {
     heldBack = nullptr;
 }
 
-} // namespace
+}  // namespace
 
-TApplication::TApplication(int& argc, char** argv)
-    : QApplication(holdingMessagesBack(argc), argv) {
+TApplication::TApplication(int& argc, char** argv) : QApplication(holdingMessagesBack(argc), argv) {
     passMessagesOn();
     setStyle(new TooltipTiming);
     installAccessibleRoles();

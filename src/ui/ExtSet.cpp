@@ -17,14 +17,13 @@ bool plainKey(const QKeyEvent* key) {
     return (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-} // namespace
+}  // namespace
 
 TExtForm::TExtForm(QWidget* owner) : QDialog(owner) {
     setWindowTitle(QString::fromUtf8(texts::ExtCaption));
     // A fixed dialog frame: title bar and close box, no minimise or maximise box.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                   | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(239, 107);
     setFont(systemFont());
 
@@ -52,8 +51,7 @@ TExtForm::TExtForm(QWidget* owner) : QDialog(owner) {
 
     setTabOrder(ExtEdit, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
-    for (QWidget* w : {static_cast<QWidget*>(ExtEdit), static_cast<QWidget*>(BitBtn1),
-                       static_cast<QWidget*>(BitBtn2)})
+    for (QWidget* w : {static_cast<QWidget*>(ExtEdit), static_cast<QWidget*>(BitBtn1), static_cast<QWidget*>(BitBtn2)})
         w->installEventFilter(this);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TExtForm::BitBtn1Click);
@@ -85,15 +83,16 @@ bool TExtForm::eventFilter(QObject* watched, QEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (plainKey(key)) {
-            if (watched == BitBtn2) BitBtn2->click();
-            else BitBtn1->click();
+            if (watched == BitBtn2)
+                BitBtn2->click();
+            else
+                BitBtn1->click();
         }
         return true;
     case Qt::Key_Escape:
         if (plainKey(key)) BitBtn2->click();
         return true;
-    default:
-        return QDialog::eventFilter(watched, event);
+    default: return QDialog::eventFilter(watched, event);
     }
 }
 
@@ -107,8 +106,7 @@ void TExtForm::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
         if (plainKey(event)) BitBtn2->click();
         return;
-    default:
-        QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }
 
@@ -118,8 +116,7 @@ void TExtForm::showEvent(QShowEvent* event) {
     if (screen) {
         const QRect area = screen->geometry();
         const QSize frame = frameGeometry().size();  // move() places the frame's corner
-        move(area.x() + (area.width() - frame.width()) / 2,
-             area.y() + (area.height() - frame.height()) / 2);
+        move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
     }
     QDialog::showEvent(event);
 }

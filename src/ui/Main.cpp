@@ -1,5 +1,8 @@
 #include "ui/Main.h"
 
+#include <algorithm>
+#include <exception>
+#include <functional>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -8,25 +11,22 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
-#include <algorithm>
-#include <exception>
-#include <functional>
 
 #include "core/AppError.h"
 #include "core/Texts.h"
-#include "os/CurrentDir.h"
-#include "names/NameCodec.h"
-#include "ui/Application.h"
 #include "kinds/SystemFileKinds.h"
+#include "names/NameCodec.h"
+#include "os/CurrentDir.h"
+#include "ui/Application.h"
 #include "ui/controls/Accessibility.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/FileListBox.h"
+#include "ui/controls/FolderReading.h"
 #include "ui/controls/Fonts.h"
 #include "ui/controls/MessageDlg.h"
-#include "ui/controls/FolderReading.h"
 #include "ui/controls/StringGrid.h"
 
 TMainForm* MainForm = nullptr;
@@ -72,7 +72,7 @@ TBitBtn* makeButton(QWidget* parent, const char* caption, const char* glyph, con
     return button;
 }
 
-} // namespace
+}  // namespace
 
 TMainForm::TMainForm(std::unique_ptr<FileKindSource> kinds, QWidget* parent)
     : QWidget(parent), kinds_(kinds ? std::move(kinds) : systemFileKinds()) {
@@ -142,12 +142,10 @@ TMainForm::TMainForm(std::unique_ptr<FileKindSource> kinds, QWidget* parent)
             [this](const FolderReading& reading) { reportErrors([&] { DriveComboBox1Change(reading); }); });
     connect(DirectoryListBox1, &TDirectoryListBox::changed, this,
             [this](const FolderReading& reading) { reportErrors([&] { DirectoryListBox1Change(reading); }); });
-    connect(Edit1, &TEdit::keyDown, this, [this](int& key, Qt::KeyboardModifiers shift) {
-        reportErrors([&] { Edit1KeyDown(key, shift); });
-    });
+    connect(Edit1, &TEdit::keyDown, this,
+            [this](int& key, Qt::KeyboardModifiers shift) { reportErrors([&] { Edit1KeyDown(key, shift); }); });
     connect(AddBitBtn, &QPushButton::clicked, this, [this] { reportErrors([this] { AddBitBtnClick(); }); });
-    connect(ChangeBitBtn, &QPushButton::clicked, this,
-            [this] { reportErrors([this] { ChangeBitBtnClick(); }); });
+    connect(ChangeBitBtn, &QPushButton::clicked, this, [this] { reportErrors([this] { ChangeBitBtnClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { reportErrors([this] { BitBtn1Click(); }); });
 
     resize(LayoutWidth, LayoutHeight);
@@ -219,8 +217,7 @@ void TMainForm::layoutPanels() {
     Panel2->setGeometry(0, top, left, middle);
     Panel3->setGeometry(left, top, w - left, middle);
     // The file list fills the client strip inside its one-pixel bevel.
-    FileListBox1->setGeometry(1, 1, std::max(0, Panel3->width() - 2),
-                              std::max(0, Panel3->height() - 2));
+    FileListBox1->setGeometry(1, 1, std::max(0, Panel3->width() - 2), std::max(0, Panel3->height() - 2));
 }
 
 void TMainForm::BitBtn1Click() {
@@ -228,8 +225,7 @@ void TMainForm::BitBtn1Click() {
 }
 
 void TMainForm::Edit1KeyDown(int& key, Qt::KeyboardModifiers /*shift*/) {
-    if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        FileListBox1->setMask(names::encodeName(Edit1->text()));
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) FileListBox1->setMask(names::encodeName(Edit1->text()));
 }
 
 void TMainForm::DriveComboBox1Change(const FolderReading& reading) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <QMargins>
 #include <QPoint>
 #include <QWidget>
-#include <memory>
 #include <vector>
 
 #include "kinds/FileKindSource.h"

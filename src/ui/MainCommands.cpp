@@ -8,12 +8,12 @@
 #include "core/BatchRun.h"
 #include "core/NameRules.h"
 #include "core/Texts.h"
-#include "os/Folder.h"
 #include "names/NameCodec.h"
-#include "ui/ExtSet.h"
+#include "os/Folder.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/MessageDlg.h"
+#include "ui/ExtSet.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ QString displayPath(const std::string& path) {
     return shown + QString::fromLatin1(path.data() + from, static_cast<qsizetype>(path.size() - from));
 }
 
-} // namespace
+}  // namespace
 
 void TMainForm::AddBitBtnClick() {
     runCommand(core::Command::Add);

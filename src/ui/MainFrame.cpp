@@ -2,11 +2,11 @@
 // once where the window manager frames it only later, and the minimum width kept.
 #include "ui/Main.h"
 
+#include <algorithm>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
 #include <QWindow>
-#include <algorithm>
 
 void TMainForm::placeFirstTime() {
     // The layout size counts the frame; where the platform knows the frame before the
@@ -14,8 +14,8 @@ void TMainForm::placeFirstTime() {
     winId();
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
-    frameUsed_ = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                          outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    frameUsed_ = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                          outer.bottom() - inner.bottom());
     if (size() == QSize(LayoutWidth, LayoutHeight))
         resize(LayoutWidth - frameUsed_.left() - frameUsed_.right(),
                LayoutHeight - frameUsed_.top() - frameUsed_.bottom());
@@ -64,11 +64,8 @@ bool TMainForm::event(QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::WindowActivate:
-        settleFrame();
-        break;
-    default:
-        break;
+    case QEvent::WindowActivate: settleFrame(); break;
+    default: break;
     }
     return handled;
 }
@@ -76,7 +73,8 @@ bool TMainForm::event(QEvent* event) {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     // Mapped: the frame may be known now; put things right once the expose is handled.
     if (watched == windowHandle() && event->type() == QEvent::Expose)
-        QMetaObject::invokeMethod(this, [this] { settleFrame(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { settleFrame(); }, Qt::QueuedConnection);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,18 +2,18 @@
 // the icon bitmaps it shows, and their release when the window closes.
 #include "ui/Main.h"
 
-#include <QPainter>
-#include <QScopeGuard>
 #include <algorithm>
 #include <climits>
+#include <QPainter>
+#include <QScopeGuard>
 #include <string>
 
 #include "core/RowFormat.h"
 #include "core/Texts.h"
+#include "kinds/FileKindSource.h"
+#include "names/NameCodec.h"
 #include "os/FolderSearch.h"
 #include "os/LocalTime.h"
-#include "names/NameCodec.h"
-#include "kinds/FileKindSource.h"
 #include "ui/controls/FolderReading.h"
 #include "ui/controls/StringGrid.h"
 
@@ -30,7 +30,7 @@ QLatin1String latin1(const std::string& text) {
     return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace
+}  // namespace
 
 QString TMainForm::GetFileTypeName(const QString& fileName) {
     return kinds_->typeName(fileName);
@@ -40,8 +40,7 @@ void TMainForm::FormCreate() {
     IconCount = 0;
     StringGrid1->setColCount(ColumnCount);
     for (int c = 0; c < ColumnCount; ++c) StringGrid1->setColWidth(c, ColumnWidths[c]);
-    connect(StringGrid1, &TStringGrid::drawCell, this, &TMainForm::StringGrid1DrawCell,
-            Qt::UniqueConnection);
+    connect(StringGrid1, &TStringGrid::drawCell, this, &TMainForm::StringGrid1DrawCell, Qt::UniqueConnection);
 }
 
 void TMainForm::SetDataToGrid() {

@@ -27,8 +27,7 @@ struct FakeFolder {
             command, folderPath, ext, names,
             [this](const std::string& from, const std::string& to) {
                 calls.emplace_back(from, to);
-                if (!entries.contains(from) || entries.contains(to))
-                    return false;
+                if (!entries.contains(from) || entries.contains(to)) return false;
                 entries.erase(from);
                 entries.insert(to);
                 return true;
@@ -45,8 +44,7 @@ TEST(ComposeName, FollowsTheCommand) {
 TEST(RunBatch, RenamesInOrderAndReportsFailuresByOldFullPath) {
     FakeFolder folder({"a.txt", "b.txt", "b.bak", "c"});
     folder.run(core::Command::Change, "/work", "bak", {"a.txt", "b.txt", "c", "gone.txt"});
-    const std::vector<Call> calls = {
-        {"a.txt", "a.bak"}, {"b.txt", "b.bak"}, {"c", "c.bak"}, {"gone.txt", "gone.bak"}};
+    const std::vector<Call> calls = {{"a.txt", "a.bak"}, {"b.txt", "b.bak"}, {"c", "c.bak"}, {"gone.txt", "gone.bak"}};
     EXPECT_EQ(folder.calls, calls);
     EXPECT_EQ(folder.reports, (std::vector<std::string>{"/work/b.txt", "/work/gone.txt"}));
     EXPECT_EQ(folder.entries, (std::set<std::string>{"a.bak", "b.bak", "b.txt", "c.bak"}));
@@ -95,6 +93,7 @@ TEST(RunBatch, WindowsPathsAndNames) {
         std::vector<Call> calls;  // made before the report
         std::string report;
     };
+    // clang-format off
     const Row rows[] = {
         {"root_keeps_one_backslash", "C:\\", core::Command::Change, "a.txt", "bak", {{"a.txt", "a.bak"}}, "C:\\a.txt"},
         {"folder_gets_a_backslash", "C:\\work", core::Command::Add, "a.txt", "bak", {{"a.txt", "a.txt.bak"}},
@@ -105,6 +104,7 @@ TEST(RunBatch, WindowsPathsAndNames) {
         {"ext_with_slash_leaves_the_folder", "C:\\work", core::Command::Add, "a.txt", "../x", {}, "C:\\work\\a.txt"},
         {"ext_with_colon_names_a_stream", "C:\\work", core::Command::Add, "a.txt", "x:y", {}, "C:\\work\\a.txt"},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
         FakeFolder folder;  // empty, so every call fails and is reported
@@ -142,4 +142,4 @@ TEST(RunBatch, NoNamesNoCalls) {
     EXPECT_TRUE(folder.reports.empty());
 }
 
-} // namespace
+}  // namespace

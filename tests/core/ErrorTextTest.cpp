@@ -124,4 +124,4 @@ TEST(WithPeriod, AppendedWhenLastByteSortsAbovePeriod) {
     }
 }
 
-} // namespace
+}  // namespace

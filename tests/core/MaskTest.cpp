@@ -36,7 +36,9 @@ struct MatchRow {
     bool matches;
 };
 
-void PrintTo(const MatchRow& r, std::ostream* os) { *os << r.row; }
+void PrintTo(const MatchRow& r, std::ostream* os) {
+    *os << r.row;
+}
 
 class MatchPattern : public testing::TestWithParam<MatchRow> {};
 
@@ -50,6 +52,7 @@ TEST_P(MatchPattern, Row) {
 // matcher decoded names; these rows are about bytes that are not UTF-8 at all.)
 const std::string SjisNichi = "\x93\xfa";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, MatchPattern, testing::Values(
     MatchRow{"star_suffix", "*.txt", "report.txt", true},
     MatchRow{"star_suffix_other_ext", "*.txt", "report.doc", false},
@@ -93,6 +96,7 @@ TEST(MatchesEveryName, OnlyPatternsThatNeedNoName) {
     for (const char* pattern : {"", "*.", "*.**", "?", "*?", "*.*.*", " *"})
         EXPECT_FALSE(core::matchesEveryName(pattern)) << pattern;
 }
+// clang-format on
 
 TEST(MatchPatternLimits, ManyStarsAgainstLongNameFinishes) {
     const std::string name(10000, 'a');
@@ -103,8 +107,7 @@ TEST(MatchPatternLimits, ManyStarsAgainstLongNameFinishes) {
 
 TEST(MatchPatternLimits, LongMaskOfWildcardsAndBrackets) {
     std::string mask;
-    while (mask.size() < 10000)
-        mask += "*?[];";
+    while (mask.size() < 10000) mask += "*?[];";
     const std::vector<std::string> patterns = core::splitMask(mask);
     ASSERT_EQ(patterns.size(), 2001u);
     EXPECT_TRUE(core::matchPattern(patterns.front(), "x[]"));
@@ -112,11 +115,10 @@ TEST(MatchPatternLimits, LongMaskOfWildcardsAndBrackets) {
     EXPECT_FALSE(core::matchPattern(patterns.back(), "x[]"));  // the empty piece after the last ';'
 
     std::string longPattern;
-    while (longPattern.size() < 10000)
-        longPattern += "*?[]";
+    while (longPattern.size() < 10000) longPattern += "*?[]";
     EXPECT_FALSE(core::matchPattern(longPattern, "a[]b[]"));
     EXPECT_FALSE(core::matchPattern(longPattern, std::string(10000, '[')));
     EXPECT_TRUE(core::matchPattern("*?[]*?[]", "a[]b[]"));
 }
 
-} // namespace
+}  // namespace

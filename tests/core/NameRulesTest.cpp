@@ -39,7 +39,9 @@ struct ComposeRow {
     std::string changed;
 };
 
-void PrintTo(const ComposeRow& r, std::ostream* os) { *os << r.row; }
+void PrintTo(const ComposeRow& r, std::ostream* os) {
+    *os << r.row;
+}
 
 class ComposeName : public testing::TestWithParam<ComposeRow> {};
 
@@ -49,6 +51,7 @@ TEST_P(ComposeName, AddAndChange) {
     EXPECT_EQ(core::changeExtension(r.name, r.ext, core::posixRules), r.changed);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, ComposeName, testing::Values(
     ComposeRow{"report_txt", "report.txt", "bak", "report.txt.bak", "report.bak"},
     ComposeRow{"README", "README", "txt", "README.txt", "README.txt"},
@@ -86,6 +89,7 @@ TEST(ChangeExtension, WindowsStopSet) {
         EXPECT_EQ(core::changeExtension(r.name, "bak", core::windowsRules), r.changed);
     }
 }
+// clang-format on
 
 // Windows also refuses a backslash and a colon, which a Linux name may hold.
 TEST(IsPlainName, OnlyNamesThatStayInTheFolder) {
@@ -123,6 +127,7 @@ TEST(SplitFolderPath, RootAndEachFolderBelowIt) {
         std::size_t rootLength;
         std::vector<std::string> folders;  // path.substr(0, end) for each end
     };
+    // clang-format off
     const Row rows[] = {
         {"posix_root", "/", false, 1, {}},
         {"posix_deep", "/home/写真/2024", false, 1, {"/home", "/home/写真", "/home/写真/2024"}},
@@ -136,6 +141,7 @@ TEST(SplitFolderPath, RootAndEachFolderBelowIt) {
         {"unc_share", "\\\\server\\share", true, 14, {}},
         {"unc_deep", "\\\\server\\share\\dir\\sub", true, 15, {"\\\\server\\share\\dir", "\\\\server\\share\\dir\\sub"}},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
         const core::FolderPathPieces pieces =
@@ -155,4 +161,4 @@ TEST(SplitFolderPath, RootAndEachFolderBelowIt) {
     }
 }
 
-} // namespace
+}  // namespace

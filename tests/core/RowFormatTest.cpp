@@ -51,4 +51,4 @@ TEST(FormatStamp, DateAndTimeOfDay) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -16,6 +16,7 @@ struct TextRow {
 };
 
 TEST(Texts, EachTextIsExactlyAsWritten) {
+    // clang-format off
     const TextRow rows[] = {
         // Main window
         {"MainCaption", texts::MainCaption, "拡張子の追加・変更"},
@@ -67,10 +68,11 @@ TEST(Texts, EachTextIsExactlyAsWritten) {
         {"Error21", core::errorText(21), "I/O ｴﾗｰ (21)"},
         {"ErrIoFormat", texts::ErrIoFormat, "I/O ｴﾗｰ (%d)"},
     };
+    // clang-format on
     for (const TextRow& r : rows) {
         SCOPED_TRACE(r.row);
         EXPECT_EQ(r.held, r.expected);
     }
 }
 
-} // namespace
+}  // namespace

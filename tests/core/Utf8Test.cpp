@@ -33,7 +33,9 @@ const Utf8Row Rows[] = {
     {"shift_jis", "\x95\x5c", 0, 0, 0},
 };
 
-void PrintTo(const Utf8Row& r, std::ostream* out) { *out << r.row; }
+void PrintTo(const Utf8Row& r, std::ostream* out) {
+    *out << r.row;
+}
 
 class ReadUtf8 : public ::testing::TestWithParam<Utf8Row> {};
 
@@ -57,4 +59,4 @@ TEST(ReadUtf8Inside, ReadsAtTheGivenPlaceOnly) {
     EXPECT_EQ(0u, core::readUtf8(text, 2).length);  // inside a character
 }
 
-} // namespace
+}  // namespace

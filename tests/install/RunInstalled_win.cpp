@@ -30,7 +30,7 @@ BOOL CALLBACK visit(HWND window, LPARAM param) {
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
@@ -70,8 +70,8 @@ int wmain(int argc, wchar_t** argv) {
     const long outerWidth = outer.right - outer.left;
     const long outerHeight = outer.bottom - outer.top;
     int failed = 0;
-    if (outerWidth < Width || outerWidth > Width + WineSlack || outerHeight < Height ||
-        outerHeight > Height + WineSlack) {
+    if (outerWidth < Width || outerWidth > Width + WineSlack || outerHeight < Height
+        || outerHeight > Height + WineSlack) {
         std::fprintf(stderr, "FAIL: the window is %ld x %ld, not %ld x %ld\n", outerWidth, outerHeight, Width, Height);
         failed = 1;
     }

@@ -6,8 +6,8 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 
-#include "TempDir.h"
 #include "kinds/FileTypes.h"
+#include "TempDir.h"
 
 #include <cstdlib>
 #include <optional>
@@ -74,6 +74,7 @@ TEST(FileTypes, TypeNamesStayWithin80Bytes) {
 TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
     kinds::FileTypes types;
     QMimeDatabase db;
+    // clang-format off
     const QString names[] = {
         u"notes.txt"_qs,  u"CMakeLists.txt"_qs, u"more.txt"_qs,    u"a.gz"_qs,      u"b.tar.gz"_qs,
         u"c.gz"_qs,       u"x.c"_qs,            u"x.C"_qs,         u"y.c"_qs,       u"a.am"_qs,
@@ -94,6 +95,7 @@ TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
         u"写真.旅行 (12)"_qs, u"a.b c"_qs,      u"x.qqqzz"_qs,      u"y.QQQZZ"_qs,    u"report.final"_qs,
         u"v1.2"_qs,       u"v1.2.txt"_qs,      u"名前.Txt"_qs,
     };
+    // clang-format on
     for (int pass = 0; pass < 2; ++pass) {
         for (const QString& name : names) {
             const QMimeType mime = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
@@ -195,4 +197,4 @@ TEST(FileTypes, IconsComeFromTheTheme) {
     }
 }
 
-} // namespace
+}  // namespace

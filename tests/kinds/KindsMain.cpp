@@ -2,9 +2,9 @@
 // with the icon theme set up as the program does.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <QGuiApplication>
 #include <QLocale>
-#include <cstdlib>
 
 #include "kinds/FileTypes.h"
 

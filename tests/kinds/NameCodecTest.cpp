@@ -27,7 +27,9 @@ const DecodeCase Decode[] = {
     {"latin1BadTrailByte", "\x81\x20", QString::fromLatin1("\x81\x20")},
 };
 
-void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const DecodeCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class DecodeName : public ::testing::TestWithParam<DecodeCase> {};
 
@@ -42,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DecodeName, ::testing::ValuesIn(Decode),
 TEST(EncodeName, TypedTextBecomesUtf8) {
     EXPECT_EQ("\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.bak", names::encodeName(u"テスト.bak"_qs));
     EXPECT_EQ("", names::encodeName(QString()));
-    for (const QString& text : {u"a.b"_qs, u"ｱ表😀"_qs})
-        EXPECT_EQ(text, names::decodeName(names::encodeName(text)));
+    for (const QString& text : {u"a.b"_qs, u"ｱ表😀"_qs}) EXPECT_EQ(text, names::decodeName(names::encodeName(text)));
 }
 
 struct CutCase {
@@ -53,6 +54,7 @@ struct CutCase {
 };
 
 TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
+    // clang-format off
     const CutCase cases[] = {
         {u"abc"_qs, 2, u"ab"_qs},
         {u"abc"_qs, 3, u"abc"_qs},
@@ -65,6 +67,7 @@ TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
         {QString(30, u'字'), 80, QString(26, u'字')},
         {u""_qs, 80, u""_qs},
     };
+    // clang-format on
     for (const CutCase& c : cases) {
         QString cut = kinds::cutUtf8(c.text, c.maxBytes);
         EXPECT_EQ(c.expected, cut) << c.text.toStdString() << " / " << c.maxBytes;
@@ -72,4 +75,4 @@ TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
     }
 }
 
-} // namespace
+}  // namespace

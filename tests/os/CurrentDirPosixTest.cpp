@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "TempDir.h"
 #include "os/CurrentDir.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -58,4 +58,4 @@ TEST_F(CurrentDirPosix, PathLongerThanPathMax) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,10 +1,10 @@
 // The process's current directory, set by name and read back as the system reports it.
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
 #include "core/ErrorText.h"
 #include "core/NameRules.h"
 #include "os/CurrentDir.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -48,6 +48,7 @@ TEST_F(CurrentDir, FailureLeavesTheFolderAsItWasAndGivesTheSystemsCode) {
         int posixCode;    // the code shown on Linux (errno mapped by meaning)
         int windowsCode;  // the system's own code
     };
+    // clang-format off
     const Case cases[] = {
         {"missing", dir_ / "gone", 2, 2},
         {"belowAMissingFolder", dir_ / "gone" + (thisSystem() == System::Windows ? "\\" : "/") + "x", 2, 3},
@@ -55,6 +56,7 @@ TEST_F(CurrentDir, FailureLeavesTheFolderAsItWasAndGivesTheSystemsCode) {
         {"empty", "", 2, 123},              // Windows: ERROR_INVALID_NAME
         {"wildcard", dir_ / "a*b", 2, 123}, // Linux: a name like any other, not there
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const core::SysError refused = os::setCurrentDir(c.path);
@@ -64,4 +66,4 @@ TEST_F(CurrentDir, FailureLeavesTheFolderAsItWasAndGivesTheSystemsCode) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "TempDir.h"
 #include "os/DriveLetters.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -59,7 +59,9 @@ const DriveCase Drives[] = {
     {"networkWithNeither", VolumeKind::Network, std::nullopt, std::nullopt, "d: []"},
 };
 
-void PrintTo(const DriveCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const DriveCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class DriveEntries : public ::testing::TestWithParam<DriveCase> {};
 
@@ -123,4 +125,4 @@ TEST(Volumes, TheTempFoldersVolumeIsListed) {
     }
 }
 
-} // namespace
+}  // namespace

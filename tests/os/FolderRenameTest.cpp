@@ -13,10 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "SyscallSwap.h"
-#include "TempDir.h"
 #include "os/Folder.h"
 #include "os/FolderSearch.h"
+#include "SyscallSwap.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ std::map<std::string, std::string> snapshot(const TempDir& dir) {
 // made, the faults to answer with, and optionally letter case ignored.
 struct Calls {
     int renameat2 = 0, renameat = 0, linkat = 0, unlinkat = 0, openat = 0, mkdirat = 0, fstatat = 0;
-    int renameat2Error = 0;   // answered by every renameat2 when not 0
-    int linkatError = 0;      // answered by every linkat when not 0
-    int renameatError = 0;    // answered by every renameat when not 0
+    int renameat2Error = 0;      // answered by every renameat2 when not 0
+    int linkatError = 0;         // answered by every linkat when not 0
+    int renameatError = 0;       // answered by every renameat when not 0
     std::string unlinkFailsFor;  // unlinkat of this name answers EACCES
     // Another program at work: called before each call the rename makes, with the call's
     // name and the path it names (the new path for a move).
@@ -212,6 +212,7 @@ struct RenameCase {
     int expected;
 };
 
+// clang-format off
 const RenameCase RenameCases[] = {
     {"plain", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "a.txt.bak", 0},
     {"targetIsFile", [](const TempDir& d) { d.touch("a.txt", "A"); d.touch("a.bak", "B"); }, "a.txt", "a.bak", EEXIST},
@@ -234,8 +235,11 @@ const RenameCase RenameCases[] = {
     {"slashInNewName", [](const TempDir& d) { d.touch("a.txt", "A"); d.mkdir("sub"); }, "a.txt", "sub/a.txt", EINVAL},
     {"dotDotAsNewName", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "..", EINVAL},
 };
+// clang-format on
 
-void PrintTo(const RenameCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const RenameCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class RenameTable : public ::testing::TestWithParam<std::tuple<Mode, RenameCase>> {
 protected:
@@ -268,15 +272,15 @@ std::string modeName(Mode mode) {
     return "";
 }
 
-void PrintTo(Mode mode, std::ostream* out) { *out << modeName(mode); }
+void PrintTo(Mode mode, std::ostream* out) {
+    *out << modeName(mode);
+}
 
-INSTANTIATE_TEST_SUITE_P(Rename, RenameTable,
-                         ::testing::Combine(::testing::Values(Mode::Native, Mode::NoRenameFlag,
-                                                              Mode::NoRenameFlagNoLinks),
-                                            ::testing::ValuesIn(RenameCases)),
-                         [](const auto& info) {
-                             return modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).label;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rename, RenameTable,
+    ::testing::Combine(::testing::Values(Mode::Native, Mode::NoRenameFlag, Mode::NoRenameFlagNoLinks),
+                       ::testing::ValuesIn(RenameCases)),
+    [](const auto& info) { return modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).label; });
 
 class RenameFallback : public ::testing::Test {
 protected:
@@ -329,8 +333,10 @@ TEST_F(RenameFallback, FailedMoveGivesTheReservedNameBack) {
     for (bool folderSource : {false, true}) {
         SCOPED_TRACE(folderSource ? "folder" : "file");
         TempDir dir;
-        if (folderSource) dir.mkdir("a.txt");
-        else dir.touch("a.txt", "A");
+        if (folderSource)
+            dir.mkdir("a.txt");
+        else
+            dir.touch("a.txt", "A");
         install(Mode::NoRenameFlagNoLinks);
         calls.renameatError = EACCES;
         os::Folder folder(dir.path());
@@ -355,7 +361,9 @@ struct RaceCase {
     Save save;
 };
 
-void PrintTo(const RaceCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const RaceCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class RenameRace : public ::testing::TestWithParam<RaceCase> {
 protected:
@@ -432,8 +440,8 @@ TEST_F(RenameFallback, ReservationWrittenIntoWhenTheMoveFailsIsLeftToItsWriter) 
 TEST_F(RenameFallback, ReservationOpenedByAnotherProgramIsLeftToIt) {
     struct Row {
         const char* row;
-        int leaseError;           // the lease refused with this, else granted
-        const char* brokenBefore; // another program opens the reservation before this call
+        int leaseError;            // the lease refused with this, else granted
+        const char* brokenBefore;  // another program opens the reservation before this call
         int expected;
     };
     const Row rows[] = {
@@ -553,8 +561,10 @@ TEST_F(RenameFallback, LastResortRefusedLookUpOfTheTargetIsTheAnswer) {
     for (const bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "folder" : "file");
         TempDir dir;
-        if (folder) dir.mkdir("a.txt");
-        else dir.touch("a.txt", "A");
+        if (folder)
+            dir.mkdir("a.txt");
+        else
+            dir.touch("a.txt", "A");
         const auto before = snapshot(dir);
         install(Mode::NoRenameFlagNoLinks);
         calls.lookupFailsFor = "a.bak";
@@ -600,8 +610,10 @@ TEST_P(CaseInsensitiveRename, CaseOnlyChangeGoesThroughATemporaryName) {
     EXPECT_EQ(0, errnoOf(folder.renameNoReplace("photo.JPG", "photo.jpg")));
     EXPECT_EQ((std::vector<std::string>{"photo.jpg"}), dir_.names());
     EXPECT_EQ("P", dir_.read("photo.jpg"));
-    if (!GetParam()) EXPECT_EQ(3, calls.renameat2);  // the refused direct try, then the two steps
-    else EXPECT_EQ(2, calls.renameat);               // the two steps, each onto its reserved name
+    if (!GetParam())
+        EXPECT_EQ(3, calls.renameat2);  // the refused direct try, then the two steps
+    else
+        EXPECT_EQ(2, calls.renameat);  // the two steps, each onto its reserved name
 }
 
 TEST_P(CaseInsensitiveRename, CaseOnlyChangeWhereEachSpellingHasItsOwnInode) {
@@ -675,8 +687,8 @@ TEST_P(CaseInsensitiveRename, TakenTemporaryNamesAreLeftAloneAndNeverRunOut) {
 TEST_P(CaseInsensitiveRename, OtherFileUnderAnotherCaseIsNotReplaced) {
     struct Row {
         const char* row;
-        std::string other;      // the file beside a.txt
-        std::string newName;    // a.txt's new name: other under another case
+        std::string other;    // the file beside a.txt
+        std::string newName;  // a.txt's new name: other under another case
         bool inodePerSpelling;
     };
     const Row rows[] = {
@@ -745,8 +757,10 @@ TEST(RenameKilled, LeavesOnlyVisibleEntriesAndTheContentWhole) {
             SCOPED_TRACE(e.name);
             EXPECT_EQ(0u, e.attrs & (os::AttrHidden | os::AttrSystem | os::AttrDirectory));
             const std::string content = dir.read(std::string(e.name));
-            if (content == "content") ++whole;
-            else EXPECT_EQ("", content);
+            if (content == "content")
+                ++whole;
+            else
+                EXPECT_EQ("", content);
         }
         EXPECT_EQ(1, whole);
     }
@@ -757,7 +771,7 @@ TEST(FolderTemporaryName, TheNameWithASuffixWithinTheLengthLimit) {
     std::string long3;
     for (int i = 0; i < 85; ++i) long3 += a3;  // 255 bytes
     std::string cut3;
-    for (int i = 0; i < 80; ++i) cut3 += a3;   // whole characters only
+    for (int i = 0; i < 80; ++i) cut3 += a3;  // whole characters only
     struct Case {
         std::string name;
         unsigned n;
@@ -789,4 +803,4 @@ TEST(FolderHardLinks, TwoNamesOfOneFileStayBoth) {
     EXPECT_EQ((std::vector<std::string>{"a", "b"}), dir.names());
 }
 
-} // namespace
+}  // namespace

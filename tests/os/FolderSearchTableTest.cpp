@@ -6,8 +6,8 @@
 #include <map>
 #include <optional>
 
-#include "TempDir.h"
 #include "os/FolderSearch.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ struct EntryCase {
     unsigned windowsAttrs;  // a new file carries the archive bit, a folder none
     std::int64_t size;
     std::int64_t mtime;
-    bool posixUnstatted;    // Linux never stats folders and hidden entries: size and time 0
-    const char* reason;     // why the systems differ, in a word
+    bool posixUnstatted;  // Linux never stats folders and hidden entries: size and time 0
+    const char* reason;   // why the systems differ, in a word
 };
 
 const std::string LongName = std::string(251, 'L') + ".txt";  // 255 bytes or characters
@@ -79,8 +79,7 @@ TEST_F(FolderSearchTable, KindsTellFilesFromFolders) {
     os::FolderEntries entries;
     ASSERT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Kinds, entries));
     ASSERT_EQ(std::size(Entries), entries.size());
-    for (const os::DirEntry e : entries)
-        EXPECT_EQ(e.name == "sub", (e.attrs & AttrDirectory) != 0) << e.name;
+    for (const os::DirEntry e : entries) EXPECT_EQ(e.name == "sub", (e.attrs & AttrDirectory) != 0) << e.name;
 }
 
 TEST_F(FolderSearchTable, SubfoldersAreTheVisibleFolders) {
@@ -106,8 +105,8 @@ TEST(FolderSearchTableErrors, MissingFolderAndFile) {
         Refusal posix;
         std::optional<Refusal> windows;  // nothing: refused, worded the system's own way
     };
-    for (const Case& c : {Case{dir / "gone", Refusal::Missing, Refusal::Missing},
-                          Case{dir / "f", Refusal::NotAFolder, std::nullopt}}) {
+    for (const Case& c :
+         {Case{dir / "gone", Refusal::Missing, Refusal::Missing}, Case{dir / "f", Refusal::NotAFolder, std::nullopt}}) {
         const std::optional<Refusal> expected = thisSystem() == System::Windows ? c.windows : c.posix;
         os::FolderEntries entries;
         std::vector<std::string> names;
@@ -122,4 +121,4 @@ TEST(FolderSearchTableErrors, MissingFolderAndFile) {
     }
 }
 
-} // namespace
+}  // namespace

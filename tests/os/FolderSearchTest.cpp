@@ -10,9 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "os/FolderSearch.h"
 #include "SyscallSwap.h"
 #include "TempDir.h"
-#include "os/FolderSearch.h"
 
 namespace {
 
@@ -74,6 +74,7 @@ struct KindCase {
     unsigned details;  // attributes after one stat per entry
 };
 
+// clang-format off
 const KindCase Kinds[] = {
     {"plain.txt", AttrArchive, AttrArchive},
     {".hidden", AttrArchive | AttrHidden, AttrArchive | AttrHidden},
@@ -90,6 +91,7 @@ const KindCase Kinds[] = {
     {LongName, AttrArchive, AttrArchive},
     {"line\nbreak", AttrArchive, AttrArchive},
 };
+// clang-format on
 
 TEST_F(FolderSearch, ListsEveryEntryOnceByItsBytes) {
     for (auto depth : {os::SearchDepth::Kinds, os::SearchDepth::Details}) {
@@ -152,8 +154,9 @@ TEST_F(FolderSearch, StatsOnlyWhatTheAnswerNeeds) {
     // link that leads nowhere (its kind comes from the link itself). A link to a folder, say
     // the root of a dead share, is never statted in full.
     const std::set<std::string> links{"dangling", "linkdir", "linkfile", "linkdevice"};
-    std::set<std::string> files{"dangling", "linkfile", "plain.txt", "readonly.txt", "\x95\x5c.txt",
-                                "\x83\x65\x83\x58\x83\x67", LongName, "line\nbreak"};
+    std::set<std::string> files{"dangling",     "linkfile",     "plain.txt",
+                                "readonly.txt", "\x95\x5c.txt", "\x83\x65\x83\x58\x83\x67",
+                                LongName,       "line\nbreak"};
     struct Case {
         os::SearchDepth depth;
         std::set<std::string> statted;
@@ -268,6 +271,7 @@ struct ErrorCase {
     int expected;
 };
 
+// clang-format off
 const ErrorCase Errors[] = {
     {"missing", [](const TempDir& d) { return d / "gone"; }, ENOENT},
     {"file", [](const TempDir& d) { d.touch("f"); return d / "f"; }, ENOTDIR},
@@ -275,8 +279,11 @@ const ErrorCase Errors[] = {
     {"tooLong", [](const TempDir& d) { return d / std::string(300, 'x'); }, ENAMETOOLONG},
     {"removedFolder", [](const TempDir& d) { d.mkdir("r"); rmdir((d / "r").c_str()); return d / "r"; }, ENOENT},
 };
+// clang-format on
 
-void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class FolderSearchErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -309,4 +316,4 @@ TEST(FolderSearchEmpty, EmptyFolderGivesNothing) {
     EXPECT_TRUE(entries.empty());
 }
 
-} // namespace
+}  // namespace

@@ -4,11 +4,11 @@
 // a loop device, and fusefat; skipped with the reason elsewhere.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -22,8 +22,8 @@
 
 #include "FuseVolume.h"
 #include "MountNamespace.h"
-#include "TempDir.h"
 #include "os/Folder.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -97,8 +97,8 @@ public:
                     continue;
                 }
                 const std::string content = "racer " + std::to_string(i);
-                made_[static_cast<std::size_t>(i)] = ::write(fd, content.data(), content.size()) ==
-                                                      static_cast<ssize_t>(content.size());
+                made_[static_cast<std::size_t>(i)] =
+                    ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
                 ::close(fd);
                 done_.store(i);
             }
@@ -133,7 +133,8 @@ protected:
         if (!why.empty()) GTEST_SKIP() << "no FUSE volumes on this machine: " << why;
         volume_ = std::make_unique<FuseVolume>(GetParam(), dir_);
         const std::string whyNot = volume_->mount();
-        if (!whyNot.empty()) GTEST_SKIP() << "no " << FuseVolume::name(GetParam()) << " volume through FUSE: " << whyNot;
+        if (!whyNot.empty())
+            GTEST_SKIP() << "no " << FuseVolume::name(GetParam()) << " volume through FUSE: " << whyNot;
         // A folder of its own: the root folder of a small FAT volume holds 512 entries at most.
         root_ = volume_->path() + "/race";
         ASSERT_EQ(0, ::mkdir(root_.c_str(), 0755));
@@ -147,7 +148,8 @@ protected:
         os::Folder folder(root_);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < Timed; ++i)
-            EXPECT_EQ(0, errnoOf(folder.renameNoReplace("timed" + std::to_string(i), "timed" + std::to_string(i) + ".done")));
+            EXPECT_EQ(
+                0, errnoOf(folder.renameNoReplace("timed" + std::to_string(i), "timed" + std::to_string(i) + ".done")));
         const auto spent = std::chrono::steady_clock::now() - start;
         for (int i = 0; i < Timed; ++i) ::unlink((root_ + "/timed" + std::to_string(i) + ".done").c_str());
         return std::chrono::duration_cast<std::chrono::microseconds>(spent) / Timed;
@@ -197,8 +199,10 @@ TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
         if (racer.made(i)) {
             ++collisions;
             if (contentOf(target(i)) != "racer " + std::to_string(i)) ++replaced;
-            if (err == 0) ++unreported;
-            else EXPECT_EQ(contentOf(source), original) << source;
+            if (err == 0)
+                ++unreported;
+            else
+                EXPECT_EQ(contentOf(source), original) << source;
         } else {
             EXPECT_EQ(0, err) << source;
             EXPECT_EQ(contentOf(target(i)), original) << target(i);
@@ -249,9 +253,10 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
         ++writes;
         if (contentOf(target(i)) != "racer " + std::to_string(i)) ++lost;
     }
-    std::printf("[ race ] %s: %d renames, %d saved into by the other program, %d of those writes lost, "
-                "%d names reported taken\n",
-                FuseVolume::name(GetParam()), Renames, writes, lost, taken);
+    std::printf(
+        "[ race ] %s: %d renames, %d saved into by the other program, %d of those writes lost, "
+        "%d names reported taken\n",
+        FuseVolume::name(GetParam()), Renames, writes, lost, taken);
     EXPECT_GT(writes, 0) << "the race never happened";
     // What remains is the other program opening the name between the rename's last look at
     // its reservation and the end of the rename itself: one call's time, longer on a busy
@@ -274,7 +279,8 @@ TEST_P(FuseRace, CaseOnlyChangeLeavesEveryFileUnderAVisibleName) {
     const int N = renamesOn(GetParam()) / 3;
     for (int i = 0; i < N; ++i) {
         write(root_ + numbered("/c%04d.JPG", i), "original " + std::to_string(i));
-        if (i % 3 == 0) write(root_ + "/" + os::Folder::temporaryName(numbered("c%04d.JPG", i), 1), "earlier " + std::to_string(i));
+        if (i % 3 == 0)
+            write(root_ + "/" + os::Folder::temporaryName(numbered("c%04d.JPG", i), 1), "earlier " + std::to_string(i));
     }
     const auto target = [this](int i) { return root_ + numbered("/c%04d.jpg", i); };
 
@@ -306,9 +312,10 @@ TEST_P(FuseRace, CaseOnlyChangeLeavesEveryFileUnderAVisibleName) {
         SCOPED_TRACE(numbered("c%04d.JPG", i));
         const std::size_t k = static_cast<std::size_t>(i);
         const std::string original = "original " + std::to_string(i);
-        ASSERT_TRUE(where.count(original)) << "the original content is gone; result " << result[k] << ", left at \""
-                                           << leftAt[k] << "\", the other program " << (racer.made(i) ? "made" : "did not make")
-                                           << " the new name; the folder holds " << where.size() << " entries";
+        ASSERT_TRUE(where.count(original))
+            << "the original content is gone; result " << result[k] << ", left at \"" << leftAt[k]
+            << "\", the other program " << (racer.made(i) ? "made" : "did not make")
+            << " the new name; the folder holds " << where.size() << " entries";
         if (result[k] != 0) ++failed;
         if (racer.made(i)) {
             ++collisions;
@@ -339,4 +346,4 @@ TEST_P(FuseRace, CaseOnlyChangeLeavesEveryFileUnderAVisibleName) {
 INSTANTIATE_TEST_SUITE_P(Volumes, FuseRace, ::testing::Values(Kind::Exfat, Kind::Fat),
                          [](const auto& info) { return std::string(FuseVolume::name(info.param)); });
 
-} // namespace
+}  // namespace

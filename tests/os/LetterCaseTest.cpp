@@ -37,11 +37,11 @@ TEST(EqualIgnoringCase, LettersOfTheCommonScripts) {
     }
 }
 
-
 TEST(LetterCase, LowerCaseKeepsWhatIsNoLetterAndBytesThatAreNotUtf8) {
     struct Row {
         std::string text, lower;
     };
+    // clang-format off
     const Row rows[] = {
         {"ABC xyz 123", "abc xyz 123"},
         {"ÀÉÖ ŸŁ", "àéö ÿł"},
@@ -51,7 +51,8 @@ TEST(LetterCase, LowerCaseKeepsWhatIsNoLetterAndBytesThatAreNotUtf8) {
         {"𝐀😀", "𝐀😀"},                      // four-byte characters as they are
         {"", ""},
     };
+    // clang-format on
     for (const Row& r : rows) EXPECT_EQ(r.lower, os::toLowerCase(r.text)) << r.text;
 }
 
-} // namespace
+}  // namespace

@@ -3,19 +3,19 @@
 
 #include <limits>
 
-#include "TempDir.h"
-#include "TimeZone.h"
 #include "core/RowFormat.h"
 #include "os/LocalTime.h"
+#include "TempDir.h"
+#include "TimeZone.h"
 
 namespace {
 
 struct StampCase {
     const char* label;
     std::int64_t seconds;
-    const char* posix;    // "yyyy/MM/dd HH:mm:ss" in Tokyo time (UTC+9, no summer time); "" none
+    const char* posix;  // "yyyy/MM/dd HH:mm:ss" in Tokyo time (UTC+9, no summer time); "" none
     const char* windows;
-    const char* reason;   // why the systems differ, in a word
+    const char* reason;  // why the systems differ, in a word
 };
 
 const StampCase Stamps[] = {
@@ -34,7 +34,9 @@ const StampCase Stamps[] = {
     {"smallest", std::numeric_limits<std::int64_t>::min(), "", "", nullptr},
 };
 
-void PrintTo(const StampCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const StampCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class LocalStamps : public ::testing::TestWithParam<StampCase> {};
 
@@ -49,4 +51,4 @@ TEST_P(LocalStamps, InTheSystemsTimeZone) {
 INSTANTIATE_TEST_SUITE_P(Stamps, LocalStamps, ::testing::ValuesIn(Stamps),
                          [](const auto& info) { return std::string(info.param.label); });
 
-} // namespace
+}  // namespace

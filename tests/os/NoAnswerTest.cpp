@@ -4,12 +4,12 @@
 // the test lets them go.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
-#include <algorithm>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -17,11 +17,11 @@
 #include <thread>
 #include <unistd.h>
 
-#include "SyscallSwap.h"
-#include "TempDir.h"
 #include "os/Bounded.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
+#include "SyscallSwap.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -114,12 +114,10 @@ TEST_F(NoAnswer, LinksThatGetNoAnswerCountAsFilesAndTheRestIsListed) {
 
     std::map<std::string, unsigned> kinds;
     for (const os::DirEntry e : entries) kinds[std::string(e.name)] = e.attrs;
-    const std::map<std::string, unsigned> expected{{"dead", os::AttrDirectory},
-                                                   {"folder", os::AttrDirectory},
-                                                   {"plain.txt", os::AttrArchive},
-                                                   {"deadFileLink", os::AttrArchive},
-                                                   {"deadFolderLink", os::AttrArchive},  // unknown: a file
-                                                   {"toLiveFolder", os::AttrDirectory}};
+    const std::map<std::string, unsigned> expected{
+        {"dead", os::AttrDirectory},        {"folder", os::AttrDirectory},       {"plain.txt", os::AttrArchive},
+        {"deadFileLink", os::AttrArchive},  {"deadFolderLink", os::AttrArchive},  // unknown: a file
+        {"toLiveFolder", os::AttrDirectory}};
     EXPECT_EQ(expected, kinds);
 }
 
@@ -168,4 +166,4 @@ TEST(WaitWhileAnswering, SlowWorkThatKeepsAnsweringIsWaitedFor) {
     EXPECT_EQ(8, steps.load());
 }
 
-} // namespace
+}  // namespace

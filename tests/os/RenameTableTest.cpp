@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "TempDir.h"
 #include "os/Folder.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -32,6 +32,7 @@ struct RenameCase {
 
 const std::string LongName = std::string(251, 'n') + ".txt";  // 255 bytes or characters, the limit
 
+// clang-format off
 const RenameCase Cases[] = {
     {"plain", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "a.txt.bak", {Refusal::None}, {Refusal::None}},
     {"targetIsFile", [](const TempDir& d) { d.touch("a.txt", "A"); d.touch("a.bak", "B"); }, "a.txt", "a.bak",
@@ -73,8 +74,11 @@ const RenameCase Cases[] = {
     {"emptyNewName", [](const TempDir& d) { d.touch("a.txt", "A"); }, "a.txt", "", {Refusal::BadName},
      {Refusal::BadName}},
 };
+// clang-format on
 
-void PrintTo(const RenameCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const RenameCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class RenameOnThisSystem : public ::testing::TestWithParam<RenameCase> {};
 
@@ -119,4 +123,4 @@ TEST(FolderOpen, FileIsNoFolder) {
     EXPECT_EQ(Refusal::NotAFolder, refusalOf(folder.error()));
 }
 
-} // namespace
+}  // namespace

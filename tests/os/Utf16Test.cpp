@@ -21,7 +21,9 @@ const Row Rows[] = {
     {"low_then_high", std::u16string{char16_t(0xDC00), char16_t(0xD800)}, "\xed\xb0\x80\xed\xa0\x80"},
 };
 
-void PrintTo(const Row& r, std::ostream* out) { *out << r.row; }
+void PrintTo(const Row& r, std::ostream* out) {
+    *out << r.row;
+}
 
 class Utf16Names : public ::testing::TestWithParam<Row> {};
 
@@ -34,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Names, Utf16Names, ::testing::ValuesIn(Rows),
                          [](const auto& info) { return std::string(info.param.row); });
 
 TEST(Utf16, BytesThatAreNoTextAreRefused) {
+    // clang-format off
     const std::string bad[] = {
         "\x95\x5c",          // Shift-JIS
         "caf\xe9",           // Latin-1
@@ -42,7 +45,8 @@ TEST(Utf16, BytesThatAreNoTextAreRefused) {
         "\xf4\x90\x80\x80",  // past U+10FFFF
         "\xed\xa0\x80\xed\xb0\x80",  // a pair written as two: would read back as one character
     };
+    // clang-format on
     for (const std::string& bytes : bad) EXPECT_FALSE(os::toUtf16(bytes)) << ::testing::PrintToString(bytes);
 }
 
-} // namespace
+}  // namespace

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "os/MountInfo_posix.h"
 #include "os/Volumes.h"
 
 namespace os {
@@ -17,7 +18,7 @@ void PrintTo(const Volume& v, std::ostream* out) {
     *out << "{" << v.mountPoint << ", kind " << static_cast<int>(v.kind) << ", \"" << v.volumeText << "\"}";
 }
 
-} // namespace os
+}  // namespace os
 
 namespace {
 
@@ -32,9 +33,11 @@ public:
         return it == labels.end() ? std::string() : it->second;
     }
     std::set<std::string> removable{"/dev/sdb1"};
-    std::map<std::string, std::string> labels{
-        {"/dev/sda1", "root"}, {"/dev/sda3", "Data Disk"}, {"/dev/sr0", "DVD_2024"}, {"/dev/sdb1", "STICK"},
-        {"/dev/sda5", "second"}};
+    std::map<std::string, std::string> labels{{"/dev/sda1", "root"},
+                                              {"/dev/sda3", "Data Disk"},
+                                              {"/dev/sr0", "DVD_2024"},
+                                              {"/dev/sdb1", "STICK"},
+                                              {"/dev/sda5", "second"}};
 };
 
 const std::string RootLine = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
@@ -45,6 +48,7 @@ struct LineCase {
     std::vector<Volume> extra;  // what it adds to the list besides "/"
 };
 
+// clang-format off
 const LineCase Lines[] = {
     {"ext4OnDisk", "30 22 8:3 / /data rw - ext4 /dev/sda3 rw", {{"/data", VolumeKind::Fixed, "[Data Disk]"}}},
     {"diskWithoutLabel", "30 22 8:6 / /data rw - xfs /dev/sda6 rw", {{"/data", VolumeKind::Fixed, "[]"}}},
@@ -136,8 +140,11 @@ const LineCase Lines[] = {
      {{"/mnt/a", VolumeKind::Fixed, "[second]"}, {"/mnt/b", VolumeKind::Fixed, "[Data Disk]"}}},
     {"emptyLine", "", {}},
 };
+// clang-format on
 
-void PrintTo(const LineCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class VolumeLines : public ::testing::TestWithParam<LineCase> {};
 
@@ -153,9 +160,10 @@ INSTANTIATE_TEST_SUITE_P(MountInfo, VolumeLines, ::testing::ValuesIn(Lines),
 
 TEST(Volumes, OrderedByMountPoint) {
     FakeProbe probe;
-    const std::string text = "30 22 0:43 / /mnt/nfs rw - nfs srv:/x rw\n"
-                             "31 22 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n" +
-                             RootLine + "32 22 8:3 / /data rw - ext4 /dev/sda3 rw\n";
+    const std::string text =
+        "30 22 0:43 / /mnt/nfs rw - nfs srv:/x rw\n"
+        "31 22 8:17 / /media/usb rw - vfat /dev/sdb1 rw\n"
+        + RootLine + "32 22 8:3 / /data rw - ext4 /dev/sda3 rw\n";
     std::vector<std::string> order;
     for (const auto& v : os::volumesFromMountInfo(text, probe)) order.push_back(v.mountPoint);
     EXPECT_EQ((std::vector<std::string>{"/", "/data", "/media/usb", "/mnt/nfs"}), order);
@@ -218,11 +226,13 @@ TEST(Volumes, VolumeOfFolderByWholePathComponents) {
         std::string folder;
         int expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"/", 0},          {"/etc", 0},          {"/home", 1},   {"/home/u/x", 1}, {"/homework", 0},
         {"/mnt/a", 2},     {"/mnt/ab", 0},       {"/mnt/a/b", 3}, {"/mnt/a/bc", 2}, {"/mnt/a/b/c/d", 3},
         {"relative", -1}, {"", -1},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(c.expected, os::volumeOfFolder(volumes, c.folder)) << c.folder;
 
     const std::vector<Volume> noRoot{{"/mnt", VolumeKind::Fixed, ""}};
@@ -242,4 +252,4 @@ TEST(Volumes, ThisMachineListsRootAndNoPseudoFileSystems) {
     EXPECT_GE(os::volumeOfFolder(volumes, "/tmp"), 0);
 }
 
-} // namespace
+}  // namespace

@@ -6,12 +6,12 @@
 #include <map>
 #include <vector>
 
-#include "TempDir.h"
-#include "Win32CallsSwap.h"
 #include "os/CurrentDir.h"
 #include "os/Folder.h"
 #include "os/FolderSearch.h"
 #include "os/Volumes.h"
+#include "TempDir.h"
+#include "Win32CallsSwap.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ BOOL plannedMove(const wchar_t* from, const wchar_t* to, DWORD flags) {
 
 struct CaseChangeCase {
     const char* label;
-    std::vector<DWORD> errors;        // the moves after the first: to temporary, to the new name, back
-    DWORD result;                     // the rename's error
-    std::vector<std::string> names;   // the folder afterwards
-    bool leftAtTemporary;             // *leftAt names the temporary name
+    std::vector<DWORD> errors;       // the moves after the first: to temporary, to the new name, back
+    DWORD result;                    // the rename's error
+    std::vector<std::string> names;  // the folder afterwards
+    bool leftAtTemporary;            // *leftAt names the temporary name
 };
 
 const CaseChangeCase CaseChanges[] = {
@@ -233,7 +233,8 @@ TEST_P(SearchFaults, TheSystemsErrorIsReported) {
     FakeFolder folder({{L"a.txt", FILE_ATTRIBUTE_ARCHIVE, 0, 1, April2021}}, c.firstError, c.endError);
     use(folder);
     os::FolderEntries entries;
-    EXPECT_EQ(core::SysError::fromWin32(c.result), os::searchFolder("C:\\somewhere", os::SearchDepth::Details, entries));
+    EXPECT_EQ(core::SysError::fromWin32(c.result),
+              os::searchFolder("C:\\somewhere", os::SearchDepth::Details, entries));
     folder.next = 0;
     std::vector<std::string> subfolders;
     EXPECT_EQ(core::SysError::fromWin32(c.result), os::listSubfolders("C:\\somewhere", subfolders));
@@ -257,7 +258,8 @@ UINT fakeDriveType(const wchar_t* root) {
     case L'A': return DRIVE_REMOVABLE;
     case L'C': return DRIVE_FIXED;
     case L'D': return DRIVE_CDROM;
-    case L'N': case L'P': return DRIVE_REMOTE;
+    case L'N':
+    case L'P': return DRIVE_REMOTE;
     case L'Q': return DRIVE_NO_ROOT_DIR;
     default: return DRIVE_RAMDISK;
     }
@@ -298,8 +300,8 @@ TEST(Win32Faults, DrivesOfEveryKindAndState) {
     // A: removable, no label asked; C: its label; D: a CD drive without a disc; N: the remote
     // name (asked again with a larger buffer); P: a network drive whose remote name cannot be
     // read, so its label; Q: no root, left out; Z: a RAM disk with a full-width label.
-    const std::vector<std::string> want = {"a:", "c: [windows]", "d: []", "n: \\\\server\\share", "p: [archive]",
-                                           "z: [ｒａｍ]"};
+    const std::vector<std::string> want = {"a:",           "c: [windows]", "d: []", "n: \\\\server\\share",
+                                           "p: [archive]", "z: [ｒａｍ]"};
     EXPECT_EQ(want, texts);
 }
 
@@ -323,4 +325,4 @@ TEST(Win32Faults, RefusedCurrentDirectoryIsReported) {
     EXPECT_EQ(core::SysError::fromWin32(ERROR_NETNAME_DELETED), err);
 }
 
-} // namespace
+}  // namespace

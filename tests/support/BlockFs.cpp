@@ -35,7 +35,7 @@ fuse_lowlevel_ops blockingOps() {
     return ops;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {

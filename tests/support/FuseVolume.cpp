@@ -29,9 +29,7 @@ std::string FuseVolume::mount() {
     if (!ok) return std::string(mkfs) + " not installed (" + (exfat ? "exfatprogs" : "dosfstools") + ")";
     runCommand(std::string("command -v ") + server, ok);
     if (!ok) return std::string(server) + " not installed (" + (exfat ? "exfat-fuse" : "fusefat") + ")";
-    {
-        std::ofstream f(image_, std::ios::binary);
-    }
+    { std::ofstream f(image_, std::ios::binary); }
     if (::truncate(image_.c_str(), 32 << 20) != 0) return "cannot make the image file";
     // fusefat (0.1a) loses entries of a folder that grows past one cluster, whatever
     // program works in it (create, unlink and create long names shows it): clusters of

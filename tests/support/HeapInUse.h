@@ -6,13 +6,15 @@
 #if defined(__SANITIZE_ADDRESS__)
 // The address sanitizer's allocator keeps its own count (GCC ships no header for it).
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-inline std::size_t heapInUse() { return __sanitizer_get_current_allocated_bytes(); }
+inline std::size_t heapInUse() {
+    return __sanitizer_get_current_allocated_bytes();
+}
 // How far two counts of the same blocks may differ: the sanitizer counts exactly.
 constexpr std::size_t heapCountSlack = 0;
 #elif defined(_WIN32)
 // The busy entries of every heap of the process (the C library keeps one of its own).
-#include <windows.h>
 #include <vector>
+#include <windows.h>
 inline std::size_t heapInUse() {
     std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr) + 16);
     heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));

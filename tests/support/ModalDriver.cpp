@@ -1,12 +1,12 @@
 #include "ModalDriver.h"
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 ModalDriver::ModalDriver() {
     connect(&timer_, &QTimer::timeout, this, &ModalDriver::poll);
@@ -39,11 +39,13 @@ void ModalDriver::poll() {
         // A box no one expected fails the test that brought it up; it is then rejected so
         // that the test can go on and report whatever else went wrong.
         if (!closeTheRest_)
-            ADD_FAILURE() << "a modal that no answer was queued for: \"" << seen.title.toStdString() << "\": "
-                      << seen.text.toStdString();
+            ADD_FAILURE() << "a modal that no answer was queued for: \"" << seen.title.toStdString()
+                          << "\": " << seen.text.toStdString();
         seen_.push_back(seen);
-        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-        else modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
         return;
     }
     seen.answered = true;
@@ -62,15 +64,11 @@ ModalDriver::Answer ModalDriver::typeAndEnter(const QString& text) {
 }
 
 ModalDriver::Answer ModalDriver::pressEnter() {
-    return [](QWidget* modal) {
-        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
-    };
+    return [](QWidget* modal) { QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return); };
 }
 
 ModalDriver::Answer ModalDriver::pressEscape() {
-    return [](QWidget* modal) {
-        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
-    };
+    return [](QWidget* modal) { QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape); };
 }
 
 ModalDriver::Answer ModalDriver::clickButton(const QString& caption) {

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <deque>
+#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-#include <deque>
-#include <functional>
 #include <vector>
 
 class QWidget;
@@ -21,7 +21,7 @@ public:
     // What one modal showed when it was answered.
     struct Seen {
         QString title;
-        QString text;  // the texts of its labels joined by "\n"
+        QString text;           // the texts of its labels joined by "\n"
         bool answered = false;  // false when no answer was queued and it was rejected
     };
 
@@ -41,7 +41,7 @@ public:
     static Answer pressEnter();
     static Answer pressEscape();
     static Answer clickButton(const QString& caption);  // a button with this exact text
-    static Answer closeBox();  // as the title bar's close box does
+    static Answer closeBox();                           // as the title bar's close box does
 
     const std::vector<Seen>& seen() const { return seen_; }
     // True when every queued answer has been used.

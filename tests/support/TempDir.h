@@ -59,13 +59,14 @@ inline void PrintTo(const SysError& err, std::ostream* out) {
     case SysError::Kind::Win32: *out << "Win32 error " << err.value(); break;
     }
 }
-} // namespace core
+}  // namespace core
 
 // Restores the process's current directory when it goes out of scope.
 class CwdGuard {
 public:
     CwdGuard();
     ~CwdGuard();
+
 private:
     std::string saved_;
 };

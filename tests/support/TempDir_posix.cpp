@@ -23,8 +23,7 @@ void removeTree(const std::string& path) {
         if (DIR* d = opendir(path.c_str())) {
             std::vector<std::string> names;
             while (dirent* e = readdir(d)) {
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, ".."))
-                    names.emplace_back(e->d_name);
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..")) names.emplace_back(e->d_name);
             }
             closedir(d);
             for (const auto& n : names) removeTree(path + "/" + n);
@@ -35,7 +34,7 @@ void removeTree(const std::string& path) {
     }
 }
 
-} // namespace
+}  // namespace
 
 TempDir::TempDir() {
     const char* base = std::getenv("TMPDIR");
@@ -48,7 +47,9 @@ TempDir::TempDir() {
     path_ = real;
 }
 
-TempDir::~TempDir() { removeTree(path_); }
+TempDir::~TempDir() {
+    removeTree(path_);
+}
 
 std::string TempDir::operator/(const std::string& name) const {
     return path_ + "/" + name;
@@ -95,8 +96,7 @@ std::vector<std::string> TempDir::names() const {
     std::vector<std::string> out;
     if (DIR* d = opendir(path_.c_str())) {
         while (dirent* e = readdir(d)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, ".."))
-                out.emplace_back(e->d_name);
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..")) out.emplace_back(e->d_name);
         }
         closedir(d);
     }

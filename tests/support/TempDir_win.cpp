@@ -56,14 +56,14 @@ std::wstring currentDirectory() {
     }
 }
 
-} // namespace
+}  // namespace
 
 TempDir::TempDir() {
     wchar_t base[MAX_PATH + 1];
     if (GetTempPathW(MAX_PATH + 1, base) == 0) throw std::runtime_error("no temp folder");
     for (unsigned attempt = 0;; ++attempt) {
-        const std::wstring candidate = std::wstring(base) + L"extchange-test-" + std::to_wstring(GetCurrentProcessId()) +
-                                       L"-" + std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt);
+        const std::wstring candidate = std::wstring(base) + L"extchange-test-" + std::to_wstring(GetCurrentProcessId())
+                                       + L"-" + std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(attempt);
         if (CreateDirectoryW(candidate.c_str(), nullptr)) {
             // The long, full spelling, as the system reports it for the current directory.
             wchar_t full[32768];
@@ -71,23 +71,26 @@ TempDir::TempDir() {
             path_ = narrow(n > 0 && n < 32768 ? std::wstring(full, n) : candidate);
             return;
         }
-        if (GetLastError() != ERROR_ALREADY_EXISTS || attempt > 100) throw std::runtime_error("cannot make a temp folder");
+        if (GetLastError() != ERROR_ALREADY_EXISTS || attempt > 100)
+            throw std::runtime_error("cannot make a temp folder");
     }
 }
 
-TempDir::~TempDir() { removeTree(wide(path_)); }
+TempDir::~TempDir() {
+    removeTree(wide(path_));
+}
 
 std::string TempDir::operator/(const std::string& name) const {
     return path_ + "\\" + name;
 }
 
 void TempDir::touch(const std::string& name, const std::string& content) const {
-    HANDLE file = CreateFileW(wide(*this / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(wide(*this / name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + name);
     DWORD written = 0;
-    const BOOL ok = content.empty() ||
-                    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+    const BOOL ok =
+        content.empty() || WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
     CloseHandle(file);
     if (!ok || written != content.size()) throw std::runtime_error("cannot write " + name);
 }
@@ -119,7 +122,8 @@ void TempDir::setTime(const std::string& name, long long seconds) const {
 void TempDir::setReadOnly(const std::string& name) const {
     const std::wstring path = wide(*this / name);
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY))
+    if (attributes == INVALID_FILE_ATTRIBUTES
+        || !SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_READONLY))
         throw std::runtime_error("cannot make read-only " + name);
 }
 

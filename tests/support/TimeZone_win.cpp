@@ -21,15 +21,15 @@ std::optional<long> biasOf(const std::string& zone) {
     return hours * 60;
 }
 
-} // namespace
+}  // namespace
 
 TimeZone::TimeZone(const char* zone) {
     TIME_ZONE_INFORMATION info;
     const DWORD kind = GetTimeZoneInformation(&info);
     const std::optional<long> bias = biasOf(zone);
     if (!bias || kind == TIME_ZONE_ID_INVALID || info.Bias != *bias || info.DaylightDate.wMonth != 0)
-        throw std::runtime_error(std::string("this test needs the system's time zone to be ") + zone +
-                                 " (under Wine: start the program with TZ=" + zone + ")");
+        throw std::runtime_error(std::string("this test needs the system's time zone to be ") + zone
+                                 + " (under Wine: start the program with TZ=" + zone + ")");
 }
 
 TimeZone::~TimeZone() = default;

@@ -16,7 +16,7 @@ QAccessibleInterface* withRoleSet(const QString&, QObject* object) {
     return new QAccessibleWidget(widget, static_cast<QAccessible::Role>(role.toInt()));
 }
 
-} // namespace
+}  // namespace
 
 void setAccessibleRole(QWidget* widget, QAccessible::Role role) {
     widget->setProperty(RoleProperty, static_cast<int>(role));

@@ -8,22 +8,19 @@
 
 namespace {
 
-constexpr int Spacing = 4; // between picture and caption
+constexpr int Spacing = 4;  // between picture and caption
 
 // The glyph with the colour of its lower-left pixel made transparent.
 QImage loadGlyph(const QString& path) {
     QImage image = loadPicture(path);
-    if (image.isNull())
-        return image;
+    if (image.isNull()) return image;
     image = image.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = image.pixel(0, image.height() - 1);
-    if (qAlpha(key) == 0)
-        return image;
+    if (qAlpha(key) == 0) return image;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            if (line[x] == key)
-                line[x] = qRgba(0, 0, 0, 0);
+            if (line[x] == key) line[x] = qRgba(0, 0, 0, 0);
         }
     }
     return image;
@@ -54,7 +51,7 @@ QString twiceSizePath(const QString& path) {
     return path.left(dot) + QStringLiteral("@2x") + path.mid(dot);
 }
 
-} // namespace
+}  // namespace
 
 void TBitBtn::Cells::load(const QString& path, const QPalette& palette, qreal ratio) {
     const QImage glyph = loadGlyph(path);
@@ -98,8 +95,7 @@ QSize TBitBtn::sizeHint() const {
     const QSize cell = normal_.enabled.size();
     const int captionWidth = metrics.horizontalAdvance(text());
     int width = cell.width() + captionWidth;
-    if (!cell.isEmpty() && captionWidth > 0)
-        width += Spacing;
+    if (!cell.isEmpty() && captionWidth > 0) width += Spacing;
     const QSize content(width, qMax(cell.height(), metrics.height()));
     QStyleOptionButton option;
     option.initFrom(this);
@@ -120,8 +116,7 @@ void TBitBtn::paintEvent(QPaintEvent*) {
     const int captionWidth = metrics.horizontalAdvance(text());
     const QSize cellSize = cell.deviceIndependentSize().toSize();
     int total = cellSize.width() + captionWidth;
-    if (!cell.isNull() && captionWidth > 0)
-        total += Spacing;
+    if (!cell.isNull() && captionWidth > 0) total += Spacing;
 
     const QRect area = rect();
     int x = area.left() + (area.width() - total) / 2;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <QString>
 #include <string>
 
 class QLocale;

@@ -1,8 +1,8 @@
 #include "ui/controls/CollationKeys.h"
 
+#include <algorithm>
 #include <QByteArray>
 #include <QLocale>
-#include <algorithm>
 #include <unicode/ucol.h>
 #include <unicode/uiter.h>
 

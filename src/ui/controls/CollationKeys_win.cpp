@@ -1,7 +1,7 @@
 #include "ui/controls/CollationKeys.h"
 
-#include <QLocale>
 #include <algorithm>
+#include <QLocale>
 #include <string>
 #include <windows.h>
 

@@ -8,10 +8,10 @@
 
 #include "core/AppError.h"
 #include "core/NameRules.h"
+#include "names/NameCodec.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/Memory.h"
-#include "names/NameCodec.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/MessageDlg.h"
 #include "ui/controls/NameOrder.h"
@@ -47,7 +47,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 // The lines of the folder list.
 class DirectoryModel : public QAbstractListModel {
@@ -66,14 +66,10 @@ public:
         if (!index.isValid() || index.row() >= rowCount()) return {};
         const DirLine& line = lines_[static_cast<size_t>(index.row())];
         switch (role) {
-        case Qt::DisplayRole:
-            return line.text;
-        case Qt::DecorationRole:
-            return iconOf(line.picture);
-        case LevelRole:
-            return line.level;
-        default:
-            return {};
+        case Qt::DisplayRole: return line.text;
+        case Qt::DecorationRole: return iconOf(line.picture);
+        case LevelRole: return line.level;
+        default: return {};
         }
     }
 
@@ -88,12 +84,9 @@ public:
 private:
     const QIcon& iconOf(TDirectoryListBox::Picture picture) const {
         switch (picture) {
-        case TDirectoryListBox::Picture::Open:
-            return open_;
-        case TDirectoryListBox::Picture::Current:
-            return current_;
-        case TDirectoryListBox::Picture::Closed:
-            break;
+        case TDirectoryListBox::Picture::Open: return open_;
+        case TDirectoryListBox::Picture::Current: return current_;
+        case TDirectoryListBox::Picture::Closed: break;
         }
         return closed_;
     }
@@ -114,9 +107,13 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListView(parent), model
 
 TDirectoryListBox::~TDirectoryListBox() = default;
 
-void TDirectoryListBox::setFileList(TFileListBox* fileList) { fileList_ = fileList; }
+void TDirectoryListBox::setFileList(TFileListBox* fileList) {
+    fileList_ = fileList;
+}
 
-const std::string& TDirectoryListBox::FolderPath() const { return folderPath_; }
+const std::string& TDirectoryListBox::FolderPath() const {
+    return folderPath_;
+}
 
 std::optional<FolderReading> TDirectoryListBox::openFolder(const std::string& path) {
     if (path == folderPath_) return std::nullopt;  // names are case-sensitive here: bytes decide
@@ -164,13 +161,21 @@ void TDirectoryListBox::initFrom(const FolderReading& reading) {
     rebuildLines(reading);
 }
 
-int TDirectoryListBox::lineCount() const { return model_->rowCount(); }
+int TDirectoryListBox::lineCount() const {
+    return model_->rowCount();
+}
 
-QString TDirectoryListBox::lineText(int line) const { return model_->line(line).text; }
+QString TDirectoryListBox::lineText(int line) const {
+    return model_->line(line).text;
+}
 
-TDirectoryListBox::Picture TDirectoryListBox::linePicture(int line) const { return model_->line(line).picture; }
+TDirectoryListBox::Picture TDirectoryListBox::linePicture(int line) const {
+    return model_->line(line).picture;
+}
 
-int TDirectoryListBox::lineLevel(int line) const { return model_->line(line).level; }
+int TDirectoryListBox::lineLevel(int line) const {
+    return model_->line(line).level;
+}
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QListView>
 #include <optional>
+#include <QListView>
 #include <string>
 #include <vector>
 

@@ -4,9 +4,9 @@
 #include <QScopedValueRollback>
 #include <utility>
 
+#include "names/NameCodec.h"
 #include "os/CurrentDir.h"
 #include "os/Memory.h"
-#include "names/NameCodec.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/MessageDlg.h"
 #include "ui/controls/Pictures.h"
@@ -15,21 +15,16 @@ namespace {
 
 QIcon iconOf(os::VolumeKind kind) {
     switch (kind) {
-    case os::VolumeKind::Removable:
-        return pictureIcon(QStringLiteral(":/drives/removable.xpm"));
-    case os::VolumeKind::Network:
-        return pictureIcon(QStringLiteral(":/drives/network.xpm"));
-    case os::VolumeKind::CdRom:
-        return pictureIcon(QStringLiteral(":/drives/cdrom.xpm"));
-    case os::VolumeKind::Ram:
-        return pictureIcon(QStringLiteral(":/drives/ram.xpm"));
-    case os::VolumeKind::Fixed:
-        break;
+    case os::VolumeKind::Removable: return pictureIcon(QStringLiteral(":/drives/removable.xpm"));
+    case os::VolumeKind::Network: return pictureIcon(QStringLiteral(":/drives/network.xpm"));
+    case os::VolumeKind::CdRom: return pictureIcon(QStringLiteral(":/drives/cdrom.xpm"));
+    case os::VolumeKind::Ram: return pictureIcon(QStringLiteral(":/drives/ram.xpm"));
+    case os::VolumeKind::Fixed: break;
     }
     return pictureIcon(QStringLiteral(":/drives/fixed.xpm"));
 }
 
-} // namespace
+}  // namespace
 
 TDriveComboBox::TDriveComboBox(QWidget* parent) : QComboBox(parent) {
     setEditable(false);
@@ -90,8 +85,7 @@ void TDriveComboBox::setVolumes(std::vector<os::Volume> volumes) {
 
 void TDriveComboBox::selectDrive(int index) {
     if (index == currentIndex()) {
-        if (dirList_ && index >= 0 && os::volumeOfFolder(volumes_, dirList_->FolderPath()) != index)
-            chooseDrive(index);
+        if (dirList_ && index >= 0 && os::volumeOfFolder(volumes_, dirList_->FolderPath()) != index) chooseDrive(index);
         return;
     }
     {

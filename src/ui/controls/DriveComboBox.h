@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QComboBox>
 #include <map>
+#include <QComboBox>
 #include <string>
 #include <vector>
 

@@ -6,9 +6,9 @@
 #include <QStyledItemDelegate>
 
 #include "core/AppError.h"
+#include "names/NameCodec.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
-#include "names/NameCodec.h"
 #include "ui/controls/NameMask.h"
 #include "ui/controls/NameOrder.h"
 
@@ -27,7 +27,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 // The entries of the file list, shown by their decoded names alone: indexes into the folder's
 // reading, which the list keeps, so that an entry costs four bytes beside its name there.
@@ -73,7 +73,9 @@ TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), model_(new File
 
 TFileListBox::~TFileListBox() = default;
 
-const std::string& TFileListBox::directory() const { return directory_; }
+const std::string& TFileListBox::directory() const {
+    return directory_;
+}
 
 void TFileListBox::setDirectory(const std::string& path) {
     std::string former = std::move(directory_);
@@ -92,7 +94,9 @@ void TFileListBox::setDirectory(const FolderReading& reading) {
     list(&reading);
 }
 
-const std::string& TFileListBox::mask() const { return mask_; }
+const std::string& TFileListBox::mask() const {
+    return mask_;
+}
 
 void TFileListBox::setMask(const std::string& mask) {
     if (mask == mask_) return;
@@ -112,30 +116,30 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
     Qt::KeyboardModifiers modifiers;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-        modifiers = static_cast<const QMouseEvent*>(event)->modifiers();
-        break;
-    case QEvent::KeyPress:
-        modifiers = static_cast<const QKeyEvent*>(event)->modifiers();
-        break;
-    default:
-        return command;
+    case QEvent::MouseMove: modifiers = static_cast<const QMouseEvent*>(event)->modifiers(); break;
+    case QEvent::KeyPress: modifiers = static_cast<const QKeyEvent*>(event)->modifiers(); break;
+    default: return command;
     }
-    if ((modifiers & Qt::ShiftModifier) && !(modifiers & Qt::ControlModifier))
-        command |= QItemSelectionModel::Clear;
+    if ((modifiers & Qt::ShiftModifier) && !(modifiers & Qt::ControlModifier)) command |= QItemSelectionModel::Clear;
     return command;
 }
 
-int TFileListBox::count() const { return model_->rowCount(); }
+int TFileListBox::count() const {
+    return model_->rowCount();
+}
 
 std::string_view TFileListBox::name(int i) const {
     if (i < 0 || i >= count()) throw std::out_of_range("TFileListBox::name");
     return model_->name(static_cast<size_t>(i));
 }
 
-QString TFileListBox::displayName(int i) const { return names::decodeName(name(i)); }
+QString TFileListBox::displayName(int i) const {
+    return names::decodeName(name(i));
+}
 
-bool TFileListBox::selected(int i) const { return selectionFlags().at(static_cast<size_t>(i)) != 0; }
+bool TFileListBox::selected(int i) const {
+    return selectionFlags().at(static_cast<size_t>(i)) != 0;
+}
 
 void TFileListBox::setSelected(int i, bool on) {
     selectionModel()->select(model_->index(i), on ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QListView>
 #include <cstdint>
+#include <QListView>
 #include <string>
 #include <string_view>
 #include <vector>

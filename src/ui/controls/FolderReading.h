@@ -11,8 +11,8 @@
 // the file list and each rebuild of the details table, so that the folder is read once however
 // many of them list it. Outside a change each of them reads the folder itself.
 struct FolderReading {
-    std::string folder;     // the folder read, as the system reports the current directory
-    core::SysError error;   // what ended the reading, if anything
+    std::string folder;    // the folder read, as the system reports the current directory
+    core::SysError error;  // what ended the reading, if anything
     // Every entry, with details; those read before an error. Never null. Whoever lists them
     // may keep them past the change.
     std::shared_ptr<const os::FolderEntries> entries;

@@ -14,7 +14,7 @@ QFont gothic(const QString& face) {
     return font;
 }
 
-} // namespace
+}  // namespace
 
 QFont systemFont() {
     return gothic(systemFace());

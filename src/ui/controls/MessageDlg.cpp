@@ -2,6 +2,9 @@
 
 #include "ui/controls/Accessibility.h"
 
+#include <algorithm>
+#include <cmath>
+#include <exception>
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -14,9 +17,6 @@
 #include <QStyle>
 #include <QTextLayout>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
-#include <exception>
 
 #include "core/ErrorText.h"
 #include "core/Texts.h"
@@ -28,9 +28,7 @@ namespace {
 // (a long file name) where none does, so that nothing is cut off.
 class WrappedText : public QLabel {
 public:
-    WrappedText(const QString& text, QWidget* parent) : QLabel(text, parent) {
-        setTextFormat(Qt::PlainText);
-    }
+    WrappedText(const QString& text, QWidget* parent) : QLabel(text, parent) { setTextFormat(Qt::PlainText); }
 
     // Sets the width, and the height that the wrapped text takes at that width.
     void fitWidth(int width) {
@@ -72,12 +70,10 @@ private:
 // renames its buttons and its button roles decide Esc and the close box differently.
 class MessageBox : public QDialog {
 public:
-    MessageBox(const QString& title, QStyle::StandardPixmap icon, const QString& text,
-               bool withCancel)
-        : QDialog(QApplication::activeWindow(),
-                  Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
-                      | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                      | Qt::WindowCloseButtonHint),
+    MessageBox(const QString& title, QStyle::StandardPixmap icon, const QString& text, bool withCancel)
+        : QDialog(QApplication::activeWindow(), Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                                                    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                    | Qt::WindowCloseButtonHint),
           withCancel_(withCancel) {
         setWindowTitle(title);
         setFont(systemFont());
@@ -167,36 +163,30 @@ private:
     bool withCancel_;
 };
 
-int runBox(const QString& title, QStyle::StandardPixmap icon, const QString& text,
-           bool withCancel) {
+int runBox(const QString& title, QStyle::StandardPixmap icon, const QString& text, bool withCancel) {
     MessageBox box(title, icon, text, withCancel);
     return box.exec();
 }
 
-} // namespace
+}  // namespace
 
 int MessageDlg(const QString& text, MsgKind kind, bool withCancel) {
     switch (kind) {
     case MsgKind::Warning:
-        return runBox(QString::fromUtf8(texts::WarningTitle), QStyle::SP_MessageBoxWarning, text,
-                      withCancel);
+        return runBox(QString::fromUtf8(texts::WarningTitle), QStyle::SP_MessageBoxWarning, text, withCancel);
     case MsgKind::Error:
-        return runBox(QString::fromUtf8(texts::ErrorTitle), QStyle::SP_MessageBoxCritical, text,
-                      withCancel);
+        return runBox(QString::fromUtf8(texts::ErrorTitle), QStyle::SP_MessageBoxCritical, text, withCancel);
     case MsgKind::Information:
-        return runBox(QString::fromUtf8(texts::InformationTitle),
-                      QStyle::SP_MessageBoxInformation, text, withCancel);
+        return runBox(QString::fromUtf8(texts::InformationTitle), QStyle::SP_MessageBoxInformation, text, withCancel);
     case MsgKind::Confirmation:
-        return runBox(QString::fromUtf8(texts::ConfirmationTitle), QStyle::SP_MessageBoxQuestion,
-                      text, withCancel);
+        return runBox(QString::fromUtf8(texts::ConfirmationTitle), QStyle::SP_MessageBoxQuestion, text, withCancel);
     }
     return mrCancel;
 }
 
 void ShowErrorBox(const QString& text) {
     const std::string shown = core::withPeriod(text.toUtf8().toStdString());
-    runBox(applicationTitle(), QStyle::SP_MessageBoxCritical, QString::fromStdString(shown),
-           false);
+    runBox(applicationTitle(), QStyle::SP_MessageBoxCritical, QString::fromStdString(shown), false);
 }
 
 void reportErrors(const std::function<void()>& handler) {

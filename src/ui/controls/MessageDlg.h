@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <functional>
+#include <QString>
 
 // The four kinds of message box; the kind sets the title and the icon.
 enum class MsgKind { Warning, Error, Information, Confirmation };

@@ -13,7 +13,7 @@ bool isAscii(std::string_view bytes) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 NameMask::NameMask(std::string_view mask) {
     for (const std::string& pattern : core::splitMask(mask)) {
@@ -21,9 +21,8 @@ NameMask::NameMask(std::string_view mask) {
             ++everyName_;
             continue;
         }
-        folded_.push_back(QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size()))
-                              .toCaseFolded()
-                              .toStdString());
+        folded_.push_back(
+            QString::fromUtf8(pattern.data(), static_cast<qsizetype>(pattern.size())).toCaseFolded().toStdString());
     }
 }
 

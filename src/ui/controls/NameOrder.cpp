@@ -1,9 +1,9 @@
 #include "ui/controls/NameOrder.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <climits>
 #include <numeric>
+#include <QLocale>
 #include <string>
 
 #include "names/NameCodec.h"
@@ -13,9 +13,8 @@ namespace {
 
 // Whether a name's sort key under the C locale differs from its bytes.
 bool needsFolding(std::string_view bytes) {
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) {
-        return static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z');
-    });
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80 || (c >= 'A' && c <= 'Z'); });
 }
 
 // A name with its letter case folded, as UTF-8; ASCII names are folded byte by byte.
@@ -44,7 +43,7 @@ void sortByKey(std::vector<std::uint32_t>& order, const NameOf& bytes, KeyOf key
     });
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& names) {
     return nameOrder(names.size(), [&names](std::uint32_t i) { return names[i]; });
@@ -112,8 +111,9 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
                 collation.append(names::decodeName(bytes(i)), whole);
                 wholeEnds.push_back(whole.size());
             }
-            sortByKey(at, [&](std::uint32_t k) { return bytes(run[k]); },
-                      [&](std::uint32_t k) { return keyAt(whole, wholeEnds, k); });
+            sortByKey(
+                at, [&](std::uint32_t k) { return bytes(run[k]); },
+                [&](std::uint32_t k) { return keyAt(whole, wholeEnds, k); });
             for (std::size_t k = 0; k < at.size(); ++k) order[first + k] = run[at[k]];
         }
         first = last;

@@ -1,10 +1,10 @@
 #include "ui/controls/Pictures.h"
 
+#include <cmath>
 #include <QImageReader>
 #include <QPixmap>
 #include <QResource>
 #include <QStringView>
-#include <cmath>
 
 // The pictures are XPM, which is C: they are compiled in, each under its own name.
 namespace xpm {
@@ -21,7 +21,7 @@ namespace xpm {
 #include "glyphs/hand.xpm"
 #include "glyphs/ok.xpm"
 #include "icons/mainicon.xpm"
-} // namespace xpm
+}  // namespace xpm
 
 namespace {
 
@@ -31,16 +31,16 @@ struct Compiled {
 };
 
 const Compiled compiled[] = {
-    {u":/drives/cdrom.xpm", xpm::cdrom},       {u":/drives/fixed.xpm", xpm::fixed},
-    {u":/drives/network.xpm", xpm::network},   {u":/drives/ram.xpm", xpm::ram},
+    {u":/drives/cdrom.xpm", xpm::cdrom},         {u":/drives/fixed.xpm", xpm::fixed},
+    {u":/drives/network.xpm", xpm::network},     {u":/drives/ram.xpm", xpm::ram},
     {u":/drives/removable.xpm", xpm::removable}, {u":/folders/closed.xpm", xpm::closed},
-    {u":/folders/current.xpm", xpm::current},  {u":/folders/open.xpm", xpm::open},
-    {u":/glyphs/cancel.xpm", xpm::cancel},     {u":/glyphs/door.xpm", xpm::door},
-    {u":/glyphs/hand.xpm", xpm::hand},         {u":/glyphs/ok.xpm", xpm::ok},
+    {u":/folders/current.xpm", xpm::current},    {u":/folders/open.xpm", xpm::open},
+    {u":/glyphs/cancel.xpm", xpm::cancel},       {u":/glyphs/door.xpm", xpm::door},
+    {u":/glyphs/hand.xpm", xpm::hand},           {u":/glyphs/ok.xpm", xpm::ok},
     {u":/icons/mainicon.xpm", xpm::mainicon},
 };
 
-} // namespace
+}  // namespace
 
 QImage loadPicture(const QString& path) {
     for (const Compiled& picture : compiled)
@@ -50,8 +50,7 @@ QImage loadPicture(const QString& path) {
         const QByteArray bytes = resource.uncompressedData();
         const int side = static_cast<int>(std::lround(std::sqrt(bytes.size() / 4.0)));
         if (side == 0 || qsizetype(side) * side * 4 != bytes.size()) return QImage();
-        return QImage(reinterpret_cast<const uchar*>(bytes.constData()), side, side, side * 4,
-                      QImage::Format_RGBA8888)
+        return QImage(reinterpret_cast<const uchar*>(bytes.constData()), side, side, side * 4, QImage::Format_RGBA8888)
             .copy();
     }
     const qsizetype dot = path.lastIndexOf(u'.');

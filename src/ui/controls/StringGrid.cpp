@@ -5,17 +5,17 @@
 // the details table takes its seven cells and a picture index, 88 bytes, beside its name.
 #include "ui/controls/StringGrid.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyledItemDelegate>
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -24,8 +24,8 @@ constexpr int DefaultRowHeight = 24;
 constexpr int DefaultColWidth = 64;
 constexpr int InitialCount = 5;
 constexpr int LargeTable = 10000;  // rows
-constexpr int TextInset = 2;      // the text starts this far right of and below the cell's corner
-constexpr int SizingMargin = 2;   // how near a column's right edge a press starts sizing it
+constexpr int TextInset = 2;       // the text starts this far right of and below the cell's corner
+constexpr int SizingMargin = 2;    // how near a column's right edge a press starts sizing it
 
 constexpr std::uint32_t Unheld = UINT32_MAX;
 
@@ -55,19 +55,15 @@ bool fitsLatin1(QStringView text) {
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
 }
 
-} // namespace
+}  // namespace
 
 // The view's window on the cells: counts and texts, read-only.
 class TStringGrid::Model : public QAbstractTableModel {
 public:
     explicit Model(TStringGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : grid_->rowCount_;
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : grid_->colCount_;
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : grid_->rowCount_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : grid_->colCount_; }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid()) return {};
         return grid_->cell(index.column(), index.row());
@@ -100,14 +96,11 @@ class TStringGrid::CellPainter : public QStyledItemDelegate {
 public:
     explicit CellPainter(TStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         grid_->paintCell(painter, option.rect, index.column(), index.row(),
                          option.state.testFlag(QStyle::State_Selected));
     }
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override {
-        return nullptr;
-    }
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 
 private:
     TStringGrid* grid_;
@@ -284,7 +277,7 @@ void TStringGrid::setBlockCell(int col, int row, const std::shared_ptr<const voi
     Text* at = textAt(col, row);
     if (at == nullptr) return;
     if (index == blocks_.size()) blocks_.push_back({owner, block, decode});
-    const BlockSpan span {static_cast<std::uint8_t>(index), static_cast<std::uint16_t>(text.size()), start};
+    const BlockSpan span{static_cast<std::uint8_t>(index), static_cast<std::uint16_t>(text.size()), start};
     at->length = Text::InBlock;
     std::memcpy(at->chars, &span.block, sizeof span.block);
     std::memcpy(at->chars + 1, &span.length, sizeof span.length);
@@ -349,7 +342,7 @@ std::uint32_t TStringGrid::sharedIndex(const Text& text) {
 }
 
 TStringGrid::BlockSpan TStringGrid::blockSpan(const Text& text) {
-    BlockSpan span {};
+    BlockSpan span{};
     std::memcpy(&span.block, text.chars, sizeof span.block);
     std::memcpy(&span.length, text.chars + 1, sizeof span.length);
     std::memcpy(&span.start, text.chars + 3, sizeof span.start);
@@ -368,8 +361,10 @@ void TStringGrid::dropUnheldTexts() {
     std::vector<std::uint32_t> sharedTo(shared_.size(), Unheld);
     std::vector<std::uint32_t> blockTo(blocks_.size(), Unheld);
     for (const Text& text : texts_) {
-        if (text.length == Text::Shared) sharedTo[sharedIndex(text)] = 0;
-        else if (text.length == Text::InBlock) blockTo[blockSpan(text).block] = 0;
+        if (text.length == Text::Shared)
+            sharedTo[sharedIndex(text)] = 0;
+        else if (text.length == Text::InBlock)
+            blockTo[blockSpan(text).block] = 0;
     }
     const bool sharedAllHeld = numberHeld(sharedTo) == shared_.size();
     const bool blocksAllHeld = numberHeld(blockTo) == blocks_.size();
@@ -436,8 +431,8 @@ void TStringGrid::paintCell(QPainter* painter, const QRect& rect, int col, int r
     }
     painter->setFont(font());
     // Without Qt::TextDontClip the text is clipped to the rectangle, which ends with the cell.
-    painter->drawText(rect.adjusted(TextInset, TextInset, 0, 0),
-                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, cell(col, row));
+    painter->drawText(rect.adjusted(TextInset, TextInset, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                      cell(col, row));
     painter->restore();
 
     canvas_ = painter;

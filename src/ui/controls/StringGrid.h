@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <QHash>
 #include <QLatin1String>
 #include <QString>
 #include <QTableView>
-#include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -117,7 +117,7 @@ private:
     int colCount_ = 5;
     int rowCount_ = 5;
     int storedRows_ = 0;
-    std::vector<Text> texts_;                // row-major, storedRows_ × colCount_
+    std::vector<Text> texts_;  // row-major, storedRows_ × colCount_
     // The texts that do not fit in a cell, each once, and where each is. A text no cell holds
     // any more is dropped when the row or column count is next set.
     std::vector<QString> shared_;

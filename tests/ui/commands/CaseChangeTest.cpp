@@ -47,12 +47,13 @@ TEST(CommandsCaseChange, FileThatCannotGoBackIsNamedInTheErrorBox) {
     const std::string left = "photo.JPG.extchange-tmp";
     ASSERT_EQ(driver.seen().size(), 3u);
     EXPECT_EQ(driver.seen()[2].title, QString::fromUtf8("ｴﾗｰ"));
-    EXPECT_EQ(driver.seen()[2].text,
-              QString::fromUtf8("ﾌｧｲﾙ" + dir.path() + "/photo.JPGが変更できませんでした。\n"
-                                "ﾌｧｲﾙは" + dir.path() + "/" + left + "にあります。"));
+    EXPECT_EQ(driver.seen()[2].text, QString::fromUtf8("ﾌｧｲﾙ" + dir.path()
+                                                       + "/photo.JPGが変更できませんでした。\n"
+                                                         "ﾌｧｲﾙは"
+                                                       + dir.path() + "/" + left + "にあります。"));
     EXPECT_EQ(dir.names(), std::vector<std::string>{left});
     EXPECT_EQ(dir.read(left), "jpeg bytes");
     EXPECT_EQ(window.listed(), std::vector<std::string>{left});  // in plain sight
 }
 
-} // namespace
+}  // namespace

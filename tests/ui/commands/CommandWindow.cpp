@@ -1,11 +1,11 @@
 #include "CommandWindow.h"
 
-#include <QTest>
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <QTest>
 #include <sstream>
 
 #include "core/Texts.h"
@@ -60,8 +60,7 @@ std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> out;
     if (DIR* d = opendir(folder.c_str())) {
         while (dirent* e = readdir(d)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                out.emplace_back(e->d_name);
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) out.emplace_back(e->d_name);
         }
         closedir(d);
     }
@@ -77,8 +76,7 @@ std::string contentOf(const std::string& path) {
 }
 
 QString failureText(const QString& fullPath) {
-    return QString::fromUtf8(texts::RenameFailedHead) + fullPath
-        + QString::fromUtf8(texts::RenameFailedTail);
+    return QString::fromUtf8(texts::RenameFailedHead) + fullPath + QString::fromUtf8(texts::RenameFailedTail);
 }
 
 void typeText(QWidget* widget, const QString& text) {
@@ -135,4 +133,4 @@ ModalDriver::Answer typeAndClose(const QString& text) {
     };
 }
 
-} // namespace answer
+}  // namespace answer

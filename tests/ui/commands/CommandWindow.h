@@ -52,9 +52,9 @@ struct Box {
     const char* title;
     QString text;  // empty: not compared
 };
-Box dialogBox();                         // the extension dialog
-Box confirmBox(bool change);             // the batch's confirmation
-Box errorBox(const QString& fullPath);   // one failed rename
+Box dialogBox();                        // the extension dialog
+Box confirmBox(bool change);            // the batch's confirmation
+Box errorBox(const QString& fullPath);  // one failed rename
 // The boxes the driver answered were these, in this order, each answered.
 void expectBoxes(const ModalDriver& driver, const std::vector<Box>& expected);
 
@@ -63,4 +63,4 @@ namespace answer {
 ModalDriver::Answer typeAndKey(const QString& text, int key);
 // Types text, then closes the dialog by its close box.
 ModalDriver::Answer typeAndClose(const QString& text);
-} // namespace answer
+}  // namespace answer

@@ -2,22 +2,22 @@
 // as a user would, the results checked on disk, in the file list and in the texts shown.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "CommandWindow.h"
+#include "core/Texts.h"
 #include "ModalDriver.h"
 #include "TempDir.h"
-#include "core/Texts.h"
-#include "ui/ExtSet.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/MessageDlg.h"
+#include "ui/ExtSet.h"
 
 namespace {
 
@@ -64,8 +64,10 @@ std::string linkTarget(const std::string& path) {
 }
 
 void press(CommandWindow& window, bool change) {
-    if (change) window.pressChange();
-    else window.pressAdd();
+    if (change)
+        window.pressChange();
+    else
+        window.pressAdd();
 }
 
 TEST(Commands, NoSelectionWarnsOnly) {
@@ -117,8 +119,10 @@ TEST(Commands, RefusedDialogOrConfirmationChangesNothing) {
             if (c.confirmation) driver.then(c.confirmation);
             press(window, change);
             EXPECT_TRUE(driver.finished());
-            if (c.confirmation) expectBoxes(driver, {dialogBox(), confirmBox(change)});
-            else expectBoxes(driver, {dialogBox()});
+            if (c.confirmation)
+                expectBoxes(driver, {dialogBox(), confirmBox(change)});
+            else
+                expectBoxes(driver, {dialogBox()});
             EXPECT_EQ(scene.names(), (Names{"a.txt", "b.txt", "c.txt"}));
             EXPECT_EQ(scene.listings(), listingsBefore);
             EXPECT_EQ(window.selected(), 2);
@@ -180,8 +184,7 @@ TEST(Commands, NewNamesOnDisk) {
     for (const NameCase& c : cases) {
         for (bool change : {false, true}) {
             const std::string expected = change ? c.changed : c.added;
-            SCOPED_TRACE(std::string(c.name) + " [" + c.ext.toStdString() + "] "
-                         + (change ? "Change" : "Add"));
+            SCOPED_TRACE(std::string(c.name) + " [" + c.ext.toStdString() + "] " + (change ? "Change" : "Add"));
             Scene scene;
             scene.file(c.name, "content of the file");
             scene.file("other.txt", "not selected");
@@ -213,14 +216,11 @@ TEST(Commands, NameMadeInTheBatchIsNotTakenUpAgain) {
     CommandWindow& window = scene.open();
     window.select({"README", "README.txt"});
     ModalDriver driver;
-    driver.then(ModalDriver::typeAndEnter("txt"))
-        .then(ModalDriver::pressEnter())
-        .then(ModalDriver::pressEnter());
+    driver.then(ModalDriver::typeAndEnter("txt")).then(ModalDriver::pressEnter()).then(ModalDriver::pressEnter());
     window.pressAdd();
     expectBoxes(driver, {dialogBox(), confirmBox(false), errorBox(scene.shownPath("README"))});
     ASSERT_EQ(driver.seen().size(), 3u);
-    EXPECT_EQ(driver.seen()[2].text,
-              QString::fromUtf8("ﾌｧｲﾙ" + scene.folder + "/READMEが変更できませんでした。"));
+    EXPECT_EQ(driver.seen()[2].text, QString::fromUtf8("ﾌｧｲﾙ" + scene.folder + "/READMEが変更できませんでした。"));
     EXPECT_EQ(scene.names(), (Names{"README", "README.txt.txt"}));
     EXPECT_EQ(scene.read("README"), "plain");
     EXPECT_EQ(scene.read("README.txt.txt"), "text");
@@ -302,8 +302,7 @@ TEST(Commands, BatchGoesOnHoweverErrorBoxesAreClosed) {
     window.pressAdd();
     expectBoxes(driver, {dialogBox(), confirmBox(false), errorBox(scene.shownPath("a.txt")),
                          errorBox(scene.shownPath("b.txt")), errorBox(scene.shownPath("c.txt"))});
-    EXPECT_EQ(scene.names(), (Names{"a.txt", "a.txt.bak", "b.txt", "b.txt.bak", "c.txt",
-                                    "c.txt.bak", "d.txt.bak"}));
+    EXPECT_EQ(scene.names(), (Names{"a.txt", "a.txt.bak", "b.txt", "b.txt.bak", "c.txt", "c.txt.bak", "d.txt.bak"}));
     EXPECT_EQ(scene.read("d.txt.bak"), "old d.txt");
     EXPECT_EQ(scene.read("c.txt.bak"), "taken");
     EXPECT_EQ(window.selected(), 0);
@@ -365,12 +364,13 @@ TEST(Commands, ExtensionThatWouldLeaveTheFolderIsReported) {
         window.select({"a.txt"});
         ModalDriver driver;
         const QString ext = c.ext;
-        driver.then([ext](QWidget* modal) {
-                  auto* form = qobject_cast<TExtForm*>(modal);
-                  ASSERT_NE(form, nullptr);
-                  form->ExtEdit->setText(ext);  // a NUL cannot be typed: set as pasted
-                  form->BitBtn1->click();
-              })
+        driver
+            .then([ext](QWidget* modal) {
+                auto* form = qobject_cast<TExtForm*>(modal);
+                ASSERT_NE(form, nullptr);
+                form->ExtEdit->setText(ext);  // a NUL cannot be typed: set as pasted
+                form->BitBtn1->click();
+            })
             .then(ModalDriver::pressEnter())
             .then(ModalDriver::pressEnter());
         window.pressAdd();
@@ -410,9 +410,7 @@ TEST(Commands, ShiftJisNamesRenamedByTheirBytes) {
     CommandWindow& window = scene.open();
     window.select({free, taken});
     ModalDriver driver;
-    driver.then(ModalDriver::typeAndEnter("bak"))
-        .then(ModalDriver::pressEnter())
-        .then(ModalDriver::pressEnter());
+    driver.then(ModalDriver::typeAndEnter("bak")).then(ModalDriver::pressEnter()).then(ModalDriver::pressEnter());
     window.pressAdd();
     expectBoxes(driver, {dialogBox(), confirmBox(false),
                          errorBox(QString::fromUtf8(scene.folder) + QStringLiteral("/テスト２.txt"))});
@@ -432,9 +430,7 @@ TEST(Commands, NameOverTheLimitIsReported) {
     CommandWindow& window = scene.open();
     window.select({longName, "short.txt"});
     ModalDriver driver;
-    driver.then(ModalDriver::typeAndEnter("bak"))
-        .then(ModalDriver::pressEnter())
-        .then(ModalDriver::pressEnter());
+    driver.then(ModalDriver::typeAndEnter("bak")).then(ModalDriver::pressEnter()).then(ModalDriver::pressEnter());
     window.pressAdd();
     expectBoxes(driver, {dialogBox(), confirmBox(false), errorBox(scene.shownPath(longName))});
     EXPECT_EQ(scene.names(), (Names{longName, "short.txt.bak"}));
@@ -471,4 +467,4 @@ TEST(Commands, FolderGoneEveryFileReported) {
     EXPECT_EQ(namesIn(movedTo), (Names{"a.txt", "b.txt"}));
 }
 
-} // namespace
+}  // namespace

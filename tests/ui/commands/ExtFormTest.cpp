@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "CommandWindow.h"
-#include "ModalDriver.h"
 #include "core/Texts.h"
-#include "ui/ExtSet.h"
+#include "ModalDriver.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/Fonts.h"
+#include "ui/ExtSet.h"
 
 namespace {
 
@@ -57,9 +57,8 @@ ModalDriver::Answer typeTabsAndKey(const QString& text, int tabs, int key, QStri
 }
 
 // A key with a modifier that must do nothing, then a plain key that closes the dialog.
-ModalDriver::Answer modifiedThenPlain(const QString& text, int modifiedKey,
-                                      Qt::KeyboardModifiers modifiers, int plainKey,
-                                      bool* stayedOpen) {
+ModalDriver::Answer modifiedThenPlain(const QString& text, int modifiedKey, Qt::KeyboardModifiers modifiers,
+                                      int plainKey, bool* stayedOpen) {
     return [=](QWidget* modal) {
         QWidget* focus = modal->focusWidget();
         typeText(focus, text);
@@ -152,8 +151,8 @@ TEST_F(ExtForm, EnterAndEscWithModifiersDoNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool stayedOpen = false;
-        const Outcome out = runDialog(
-            owner, modifiedThenPlain("bak", c.modifiedKey, c.modifiers, c.plainKey, &stayedOpen));
+        const Outcome out =
+            runDialog(owner, modifiedThenPlain("bak", c.modifiedKey, c.modifiers, c.plainKey, &stayedOpen));
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(out.tag, c.tag);
         EXPECT_EQ(out.text, "bak");
@@ -233,4 +232,4 @@ TEST_F(ExtForm, OpensCentredOnTheScreenWhereverTheOwnerIs) {
     }
 }
 
-} // namespace
+}  // namespace

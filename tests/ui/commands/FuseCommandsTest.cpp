@@ -5,11 +5,11 @@
 #include <fstream>
 
 #include "CommandWindow.h"
+#include "core/Texts.h"
 #include "FuseVolume.h"
 #include "ModalDriver.h"
 #include "MountNamespace.h"
 #include "TempDir.h"
-#include "core/Texts.h"
 
 namespace {
 
@@ -53,15 +53,14 @@ TEST_P(CommandsOnFuse, CaseOnlyChangeAndTakenTargets) {
         CommandWindow window(root);
         window.select({change ? "b.txt" : "c.txt"});
         ModalDriver driver;
-        driver.then(ModalDriver::typeAndEnter("bak"))
-            .then(ModalDriver::pressEnter())
-            .then(ModalDriver::pressEnter());
-        if (change) window.pressChange();
-        else window.pressAdd();
+        driver.then(ModalDriver::typeAndEnter("bak")).then(ModalDriver::pressEnter()).then(ModalDriver::pressEnter());
+        if (change)
+            window.pressChange();
+        else
+            window.pressAdd();
         ASSERT_EQ(driver.seen().size(), 3u);
         EXPECT_EQ(driver.seen()[2].title, QString::fromUtf8(texts::ErrorTitle));
-        EXPECT_EQ(driver.seen()[2].text,
-                  failureText(QString::fromStdString(root + (change ? "/b.txt" : "/c.txt"))));
+        EXPECT_EQ(driver.seen()[2].text, failureText(QString::fromStdString(root + (change ? "/b.txt" : "/c.txt"))));
         EXPECT_EQ(namesIn(root), (Names{"B.BAK", "C.TXT.BAK", "a.jpg", "b.txt", "c.txt"}));
         EXPECT_EQ(contentOf(root + "/b.txt"), "b text");
         EXPECT_EQ(contentOf(root + "/B.BAK"), "other file");
@@ -70,8 +69,7 @@ TEST_P(CommandsOnFuse, CaseOnlyChangeAndTakenTargets) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, CommandsOnFuse,
-                         ::testing::Values(FuseVolume::Kind::Exfat, FuseVolume::Kind::Fat),
+INSTANTIATE_TEST_SUITE_P(Volumes, CommandsOnFuse, ::testing::Values(FuseVolume::Kind::Exfat, FuseVolume::Kind::Fat),
                          [](const auto& info) { return std::string(FuseVolume::name(info.param)); });
 
-} // namespace
+}  // namespace

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "CommandWindow.h"
+#include "core/Texts.h"
 #include "ModalDriver.h"
 #include "TempDir.h"
-#include "core/Texts.h"
 #include "ui/controls/FileListBox.h"
 
 namespace {
@@ -50,8 +50,7 @@ TEST(CommandsRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
             const int fd = ::open(target.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0644);
             if (fd < 0) continue;  // the batch was first
             const std::string content = "writer " + std::to_string(i);
-            EXPECT_EQ(::write(fd, content.data(), content.size()),
-                      static_cast<ssize_t>(content.size()));
+            EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
             ::close(fd);
             writerMade[static_cast<std::size_t>(i)] = 1;
         }
@@ -59,8 +58,7 @@ TEST(CommandsRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     std::thread writerThread;
 
     ModalDriver driver;
-    driver
-        .then(ModalDriver::typeAndEnter("bak"))
+    driver.then(ModalDriver::typeAndEnter("bak"))
         .then([&](QWidget* modal) {
             writerThread = std::thread(writer);
             ModalDriver::pressEnter()(modal);
@@ -99,4 +97,4 @@ TEST(CommandsRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     std::printf("[ race ] writer took %d of %d targets\n", writerWins, N / 2 - 1);
 }
 
-} // namespace
+}  // namespace

@@ -2,16 +2,16 @@
 // the error box's path by backslashes, a case-only change on a file system that ignores case.
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 #include <algorithm>
 #include <memory>
+#include <QSignalSpy>
 #include <string>
 #include <vector>
 
 #include "CommandWindow.h"
-#include "TempDir.h"
 #include "core/Texts.h"
 #include "os/FolderSearch.h"
+#include "TempDir.h"
 #include "ui/controls/FileListBox.h"
 
 namespace {
@@ -52,8 +52,10 @@ TEST(WindowsCommands, AddAndChangeRenameOnDisk) {
         window.select({"写真.JPG", "memo.txt"});
         ModalDriver driver;
         driver.then(ModalDriver::typeAndEnter("bak")).then(ModalDriver::clickButton("OK"));
-        if (c.change) window.pressChange();
-        else window.pressAdd();
+        if (c.change)
+            window.pressChange();
+        else
+            window.pressAdd();
         expectBoxes(driver, {dialogBox(), confirmBox(c.change)});
         Names want = c.renamed;
         want.push_back("other.doc");
@@ -101,4 +103,4 @@ TEST(WindowsCommands, CaseOnlyChangeTakesTheNewSpelling) {
     EXPECT_EQ("P", scene.read("photo.jpg"));
 }
 
-} // namespace
+}  // namespace

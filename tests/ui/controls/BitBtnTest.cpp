@@ -22,8 +22,12 @@ QRect boundsOf(const QImage& image, Pick pick) {
     return bounds;
 }
 
-bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
-bool isInk(QRgb c) { return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90; }
+bool isRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+bool isInk(QRgb c) {
+    return qRed(c) < 90 && qGreen(c) < 90 && qBlue(c) < 90;
+}
 
 TEST(BitBtn, PictureAndCaptionCentredTogetherFourPixelsApart) {
     if (thisSystem() == System::Windows)
@@ -56,8 +60,8 @@ TEST(BitBtn, PictureAndCaptionCentredTogetherFourPixelsApart) {
             EXPECT_NEAR(picture.left(), (size.width() - total) / 2, 1) << "not centred";
             // The caption starts 4 pixels after the picture: its first ink where its first
             // character puts it.
-            const QRect ink = boundsOf(shot.copy(picture.right() + 1, 0, size.width() - picture.right() - 1, size.height()),
-                                       isInk);
+            const QRect ink =
+                boundsOf(shot.copy(picture.right() + 1, 0, size.width() - picture.right() - 1, size.height()), isInk);
             ASSERT_FALSE(ink.isEmpty());
             const int expectedInk = 4 + metrics.leftBearing(caption.front());
             EXPECT_NEAR(ink.left(), expectedInk, 1);
@@ -65,4 +69,4 @@ TEST(BitBtn, PictureAndCaptionCentredTogetherFourPixelsApart) {
     }
 }
 
-} // namespace
+}  // namespace

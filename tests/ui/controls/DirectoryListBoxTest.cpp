@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "core/AppError.h"
 #include "os/CurrentDir.h"
+#include "TempDir.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/FileListBox.h"
 
@@ -35,7 +35,8 @@ struct Line {
 
 std::vector<Line> linesOf(const TDirectoryListBox& list) {
     std::vector<Line> lines;
-    for (int i = 0; i < list.lineCount(); ++i) lines.push_back({list.lineText(i), list.linePicture(i), list.lineLevel(i)});
+    for (int i = 0; i < list.lineCount(); ++i)
+        lines.push_back({list.lineText(i), list.linePicture(i), list.lineLevel(i)});
     return lines;
 }
 
@@ -76,7 +77,8 @@ protected:
     void SetUp() override {
         dir_.mkdir("top");
         dir_.mkdir("top/mid");
-        for (const char* name : {"Zeta", "alpha", "Beta", ".hidden", "beta2"}) dir_.mkdir(std::string("top/mid/") + name);
+        for (const char* name : {"Zeta", "alpha", "Beta", ".hidden", "beta2"})
+            dir_.mkdir(std::string("top/mid/") + name);
         dir_.touch("top/mid/file.txt");
         dir_.touch("top/mid/alpha/inner.txt");
         dir_.touch("top/top.txt");
@@ -103,7 +105,8 @@ protected:
 TEST_F(DirectoryListBoxTest, LinesShowThePathTheFolderAndItsSubfolders) {
     std::vector<Line> expected = pathLines(mid_);
     const int level = expected.back().level + 1;
-    for (const char* name : {"alpha", "Beta", "beta2", "link", "Zeta"}) expected.push_back({name, Picture::Closed, level});
+    for (const char* name : {"alpha", "Beta", "beta2", "link", "Zeta"})
+        expected.push_back({name, Picture::Closed, level});
 
     EXPECT_EQ(linesOf(dirs_), expected);
     EXPECT_EQ(dirs_.FolderPath(), mid_);
@@ -274,4 +277,4 @@ TEST(DirectoryListBoxRoot, AtTheRootTheRootLineAloneIsCurrent) {
     EXPECT_EQ(spy.count(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "TempDir.h"
 #include "core/AppError.h"
 #include "os/CurrentDir.h"
 #include "os/Volumes.h"
+#include "TempDir.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/FileListBox.h"
@@ -184,9 +184,8 @@ TEST_F(DriveComboBoxTest, SelectorFollowsTheFolderOpenedQuietly) {
     startUp();
     takeEvents();
     std::vector<int> driveAtFolderEvent;
-    QObject::connect(&dirs_, &TDirectoryListBox::changed, [this, &driveAtFolderEvent] {
-        driveAtFolderEvent.push_back(drives_.currentIndex());
-    });
+    QObject::connect(&dirs_, &TDirectoryListBox::changed,
+                     [this, &driveAtFolderEvent] { driveAtFolderEvent.push_back(drives_.currentIndex()); });
 
     dirs_.openFolder(volB_ + "/deep");  // a folder on the other drive, reached by the folder list
     EXPECT_EQ(drives_.currentIndex(), 1);
@@ -232,7 +231,7 @@ TEST_F(DriveComboBoxTest, DriveThatFailedCanBeChosenAgain) {
     ASSERT_EQ(drives_.currentIndex(), 1);
     EXPECT_TRUE(takeEvents().empty());
 
-    base_.mkdir("volLate");  // the medium is in
+    base_.mkdir("volLate");     // the medium is in
     emit drives_.activated(1);  // the user picks the marked entry again
     EXPECT_EQ(takeEvents(), (Events{"folder", "drive", "drive"}));
     expectAt(late);
@@ -257,4 +256,4 @@ TEST_F(DriveComboBoxTest, QuietSpyCountsMatchTheLog) {
     EXPECT_EQ(dirSpy.count(), 2);
 }
 
-} // namespace
+}  // namespace

@@ -2,14 +2,14 @@
 // the failures of a listing.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <fcntl.h>
 #include <QAbstractItemModel>
 #include <QCollator>
 #include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
-#include <clocale>
-#include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "TempDir.h"
 #include "core/AppError.h"
 #include "names/NameCodec.h"
+#include "TempDir.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/NameOrder.h"
 
@@ -165,6 +165,7 @@ TEST(SortOrder, EqualTextsGoByTheirBytes) {
 // The keys are made by the list itself; the order must still be the one Qt's collator gives
 // with case ignored (names it holds equal going by their bytes), in C as in the user's locale.
 TEST(SortOrder, IsTheOrderOfQtsCollatorWithCaseIgnored) {
+    // clang-format off
     const std::vector<std::string> names = {
         "é.txt", "è.txt", "e.txt", "E.txt", "ê.txt", "e\xcc\x81.txt",  // accents, one decomposed
         "ファイル.txt", "ﾌｧｲﾙ.txt", "ふぁいる.TXT", "ﾌｧｲﾙ.TXT", "表.txt", "\x95\x5c.txt",  // the last Shift-JIS
@@ -184,6 +185,7 @@ TEST(SortOrder, IsTheOrderOfQtsCollatorWithCaseIgnored) {
         const int c = collator.compare(names::decodeName(names[a]), names::decodeName(names[b]));
         return c != 0 ? c < 0 : names[a] < names[b];
     });
+    // clang-format on
     Names want, got;
     for (std::uint32_t i : expected) want.push_back(names[i]);
     for (std::uint32_t i : nameOrder(bytes)) got.push_back(names[i]);
@@ -219,9 +221,12 @@ TEST_F(FileListBoxTest, FirstFolderIsKeptWhenItCannotBeEntered) {
     for (const char* step : {"first listing", "new mask", "read again"}) {
         SCOPED_TRACE(step);
         try {
-            if (std::string(step) == "first listing") list_.setDirectory(dir_ / "closed");
-            else if (std::string(step) == "new mask") list_.setMask("*.txt");
-            else list_.Reread();
+            if (std::string(step) == "first listing")
+                list_.setDirectory(dir_ / "closed");
+            else if (std::string(step) == "new mask")
+                list_.setMask("*.txt");
+            else
+                list_.Reread();
             ADD_FAILURE() << "no error";
         } catch (const AppError& error) {
             EXPECT_STREQ(error.what(), "ﾌｧｲﾙへのｱｸｾｽが拒否されました");
@@ -447,4 +452,4 @@ TEST_F(FileListBoxTest, RowsAreEighteenPixelsAndTakeExtendedSelection) {
     EXPECT_TRUE(list_.model()->data(list_.model()->index(0, 0), Qt::DecorationRole).isNull());
 }
 
-} // namespace
+}  // namespace

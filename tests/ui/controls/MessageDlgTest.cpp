@@ -1,15 +1,15 @@
 // The message box: title and icon by kind, its buttons, and the value each way of closing it
 // gives.
+#include <algorithm>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
-#include <algorithm>
 
-#include "ModalDriver.h"
 #include "core/Texts.h"
+#include "ModalDriver.h"
 #include "ui/controls/MessageDlg.h"
 
 #include <gtest/gtest.h>
@@ -77,8 +77,7 @@ TEST(MessageDlg, OkIsTheFocusedDefaultAndBothAreCentredOnTheScreen) {
         ModalDriver driver;
         driver.then(lookThen(look, ModalDriver::pressEnter()));
         MessageDlg(QString::fromUtf8(texts::NoSelection), MsgKind::Warning, withCancel);
-        const QStringList expected = withCancel ? QStringList{"OK", QString::fromUtf8("ｷｬﾝｾﾙ")}
-                                                : QStringList{"OK"};
+        const QStringList expected = withCancel ? QStringList{"OK", QString::fromUtf8("ｷｬﾝｾﾙ")} : QStringList{"OK"};
         EXPECT_EQ(look.buttons, expected);
         EXPECT_EQ(look.focused, "OK");
         EXPECT_EQ(look.defaultButton, "OK");
@@ -132,8 +131,8 @@ TEST(MessageDlg, LongNamesWrapInsideTheScreen) {
         });
         MessageDlg(c.text, MsgKind::Error, false);
         ASSERT_NE(shown, nullptr);
-        EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                          << frame.height();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         EXPECT_LE(labelWidth, area.width() / 2);
         // Tall enough for every line the text needs at that width: nothing cut off.
         const int lines = (advance + labelWidth - 1) / labelWidth;
@@ -170,12 +169,10 @@ TEST(MessageDlg, EachWayOfClosingGivesItsValue) {
         SCOPED_TRACE(c.name);
         ModalDriver driver;
         driver.then(c.answer);
-        EXPECT_EQ(MessageDlg(QString::fromUtf8(texts::ConfirmChange), MsgKind::Confirmation,
-                             c.withCancel),
-                  c.result);
+        EXPECT_EQ(MessageDlg(QString::fromUtf8(texts::ConfirmChange), MsgKind::Confirmation, c.withCancel), c.result);
         EXPECT_TRUE(driver.finished());
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
 
-} // namespace
+}  // namespace

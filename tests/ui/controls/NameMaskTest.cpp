@@ -19,7 +19,9 @@ struct MaskRow {
     unsigned matches;
 };
 
-void PrintTo(const MaskRow& r, std::ostream* os) { *os << r.row; }
+void PrintTo(const MaskRow& r, std::ostream* os) {
+    *os << r.row;
+}
 
 class MaskMatcher : public testing::TestWithParam<MaskRow> {};
 
@@ -34,6 +36,7 @@ TEST_P(MaskMatcher, Row) {
 const std::string SjisHyou = "\x95\x5c";   // 表 in Shift-JIS: its second byte is '\'
 const std::string SjisNichi = "\x93\xfa";  // 日 in Shift-JIS
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Rows, MaskMatcher, testing::Values(
     MaskRow{"ascii_pattern_upper", "*.TXT", "a.txt", 1},
     MaskRow{"ascii_name_upper", "readme", "README", 1},
@@ -77,6 +80,7 @@ TEST(NameMask, EveryAsciiLetterMatchesItsOtherCaseAndNothingElse) {
         EXPECT_EQ(0u, NameMask("*." + l).count("a." + std::string(1, static_cast<char>(upper + 1)), text));
     }
 }
+// clang-format on
 
 TEST(NameMask, DecodesANameThatIsNotAsciiOnceAndHandsTheTextBack) {
     if (thisSystem() == System::Windows)
@@ -94,4 +98,4 @@ TEST(NameMask, DecodesANameThatIsNotAsciiOnceAndHandsTheTextBack) {
     EXPECT_EQ(given, QString::fromUtf8("Ж.txt"));
 }
 
-} // namespace
+}  // namespace

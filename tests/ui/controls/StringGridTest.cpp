@@ -2,19 +2,19 @@
 // pictures, drawing order and column sizing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QTest>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "TempDir.h"
 #include "HeapInUse.h"
+#include "TempDir.h"
 #include "ui/controls/StringGrid.h"
 
 namespace {
@@ -195,7 +195,8 @@ TEST(StringGrid, BlockTextsAreReferredToAndTheBlockKeptWhileACellShowsIt) {
     };
     const auto rebuild = [&](const std::shared_ptr<Names>& names, int rows, int round) {
         for (int r = 1; r <= rows; ++r) {
-            const std::string_view text = std::string_view(names->block).substr(names->starts[r - 1], name(r, round).size());
+            const std::string_view text =
+                std::string_view(names->block).substr(names->starts[r - 1], name(r, round).size());
             grid.setBlockCell(2, r, names, names->block, text, decode);
         }
         grid.setRowCount(rows + 1);
@@ -428,4 +429,4 @@ TEST(StringGrid, DraggingAColumnEdgeInTheFixedRowSizesIt) {
     grid.close();
 }
 
-} // namespace
+}  // namespace

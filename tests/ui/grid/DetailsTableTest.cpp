@@ -1,11 +1,6 @@
 // The details table of the main window, rebuilt from real temp folders.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
-#include <QSignalSpy>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -13,21 +8,26 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalSpy>
 #include <set>
-#include <unordered_set>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 #include <vector>
 
+#include "core/Texts.h"
+#include "kinds/MimeFileKinds.h"
 #include "TempDir.h"
 #include "TimeZone.h"
-#include "core/Texts.h"
-#include "ui/Main.h"
-#include "kinds/MimeFileKinds.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/StringGrid.h"
+#include "ui/Main.h"
 
 namespace {
 
@@ -53,8 +53,7 @@ std::vector<std::string> readdirOrder(const std::string& path) {
 bool hasJapanese(const QString& text) {
     for (QChar c : text) {
         const char16_t u = c.unicode();
-        if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF61 && u <= 0xFF9F))
-            return true;
+        if ((u >= 0x3040 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0xFF61 && u <= 0xFF9F)) return true;
     }
     return false;
 }
@@ -183,10 +182,12 @@ TEST_F(DetailsTable, ListsPlainFilesWithTheirCells) {
         const char* name;
         const char* size;
     };
+    // clang-format off
     const Expected rows[] = {
         {"plain.txt", "       3"}, {"readonly.txt", "       1"}, {"empty.dat", "       0"},
         {"nine.bin", "123456789"},   {"big.iso", "3221225472"},
     };
+    // clang-format on
     for (const Expected& e : rows) {
         const int r = rowOf(e.name);
         ASSERT_GT(r, 0) << e.name;
@@ -201,7 +202,9 @@ TEST_F(DetailsTable, ListsPlainFilesWithTheirCells) {
         EXPECT_EQ(grid().cell(5, r).size(), 10) << grid().cell(5, r).toStdString();
         EXPECT_EQ(grid().cell(6, r).size(), 8) << grid().cell(6, r).toStdString();
         for (int c = 0; c < 7; ++c) {
-            if (c != 1) { EXPECT_EQ(grid().picture(c, r), nullptr); }
+            if (c != 1) {
+                EXPECT_EQ(grid().picture(c, r), nullptr);
+            }
         }
     }
     const QString textType = grid().cell(4, rowOf("plain.txt"));
@@ -252,7 +255,9 @@ struct EmptyCase {
     void (*fill)(const TempDir&);
 };
 
-void PrintTo(const EmptyCase& c, std::ostream* out) { *out << c.title; }
+void PrintTo(const EmptyCase& c, std::ostream* out) {
+    *out << c.title;
+}
 
 class DetailsTableEmpty : public DetailsTable, public ::testing::WithParamInterface<EmptyCase> {};
 
@@ -265,29 +270,27 @@ TEST_P(DetailsTableEmpty, ShowsTheHeaderRowAloneAndMakesNoBitmap) {
     EXPECT_EQ(heldIconBitmaps(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Folders, DetailsTableEmpty,
-    ::testing::Values(
-        EmptyCase{"Empty", [](const TempDir&) {}},
-        EmptyCase{"OnlySubfoldersHiddenAndSystemEntries",
-                  [](const TempDir& d) {
-                      d.mkdir("sub");
-                      d.mkdir(".hiddensub");
-                      d.touch(".profile");
-                      mkfifo((d / "fifo").c_str(), 0600);
-                      symlink("nowhere", (d / "dangling").c_str());
-                      symlink("sub", (d / "linked-folder").c_str());
-                  }},
-        // The folder shown was removed meanwhile: it cannot be listed.
-        EmptyCase{"RemovedWhileShown",
-                  [](const TempDir& d) {
-                      d.mkdir("gone");
-                      d.touch("gone/a.txt");
-                      ASSERT_EQ(chdir((d / "gone").c_str()), 0);
-                      ASSERT_EQ(unlink((d / "gone/a.txt").c_str()), 0);
-                      ASSERT_EQ(rmdir((d / "gone").c_str()), 0);
-                  }}),
-    [](const ::testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Folders, DetailsTableEmpty,
+                         ::testing::Values(EmptyCase{"Empty", [](const TempDir&) {}},
+                                           EmptyCase{"OnlySubfoldersHiddenAndSystemEntries",
+                                                     [](const TempDir& d) {
+                                                         d.mkdir("sub");
+                                                         d.mkdir(".hiddensub");
+                                                         d.touch(".profile");
+                                                         mkfifo((d / "fifo").c_str(), 0600);
+                                                         symlink("nowhere", (d / "dangling").c_str());
+                                                         symlink("sub", (d / "linked-folder").c_str());
+                                                     }},
+                                           // The folder shown was removed meanwhile: it cannot be listed.
+                                           EmptyCase{"RemovedWhileShown",
+                                                     [](const TempDir& d) {
+                                                         d.mkdir("gone");
+                                                         d.touch("gone/a.txt");
+                                                         ASSERT_EQ(chdir((d / "gone").c_str()), 0);
+                                                         ASSERT_EQ(unlink((d / "gone/a.txt").c_str()), 0);
+                                                         ASSERT_EQ(rmdir((d / "gone").c_str()), 0);
+                                                     }}),
+                         [](const ::testing::TestParamInfo<EmptyCase>& info) { return std::string(info.param.title); });
 
 TEST_F(DetailsTable, WritesDateAndTimeOfTheLastChangeInLocalTime) {
     TimeZone utc("UTC");
@@ -386,7 +389,9 @@ TEST_F(DetailsTable, RebuildingTheSameFolderHoldsNoMore) {
     EXPECT_EQ(heldWithSlots(), held);
     // Nothing but the slots keeps a bitmap alive.
     for (const IconBitmap& slot : IconBitmaps) {
-        if (slot) { EXPECT_EQ(slot.use_count(), heldWithSlots().at(slot.get())); }
+        if (slot) {
+            EXPECT_EQ(slot.use_count(), heldWithSlots().at(slot.get()));
+        }
     }
     EXPECT_EQ(IconCount, 18);
 }
@@ -496,7 +501,8 @@ TEST_F(DetailsTable, DrawsACellsPictureInsideItsEdges) {
     grid().render(&image);  // also lays the hidden grid out at its new size
     const QPoint origin = grid().viewport()->pos();
 
-    const QRect cell = QRect(grid().columnViewportPosition(3), grid().rowViewportPosition(1), 80, 24).translated(origin);
+    const QRect cell =
+        QRect(grid().columnViewportPosition(3), grid().rowViewportPosition(1), 80, 24).translated(origin);
     const QRect inner = cell.adjusted(2, 2, -2, -2);
     EXPECT_EQ(image.pixelColor(inner.center()), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(inner.topLeft()), QColor(Qt::red));
@@ -507,12 +513,14 @@ TEST_F(DetailsTable, DrawsACellsPictureInsideItsEdges) {
     EXPECT_NE(image.pixelColor(cell.center().x(), cell.bottom() - 1), QColor(Qt::red));
 
     // The icon cell shows the row's bitmap, scaled to its inside.
-    const QRect icon = QRect(grid().columnViewportPosition(1) + 2, grid().rowViewportPosition(1) + 2, 18, 20).translated(origin);
+    const QRect icon =
+        QRect(grid().columnViewportPosition(1) + 2, grid().rowViewportPosition(1) + 2, 18, 20).translated(origin);
     int differing = 0;
     for (int y = 0; y < icon.height(); ++y)
         for (int x = 0; x < icon.width(); ++x)
-            if (image.pixelColor(icon.left() + x, icon.top() + y) != grid().palette().color(QPalette::Base)) ++differing;
+            if (image.pixelColor(icon.left() + x, icon.top() + y) != grid().palette().color(QPalette::Base))
+                ++differing;
     EXPECT_GT(differing, 0) << "no icon drawn in the icon cell";
 }
 
-} // namespace
+}  // namespace

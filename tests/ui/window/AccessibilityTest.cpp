@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "ModalDriver.h"
-#include "WindowFixture.h"
-#include "ui/ExtSet.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
@@ -20,6 +18,8 @@
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/MessageDlg.h"
 #include "ui/controls/StringGrid.h"
+#include "ui/ExtSet.h"
+#include "WindowFixture.h"
 
 namespace {
 
@@ -104,4 +104,4 @@ TEST_F(Accessibility, MessageBoxesAreAlertsThatHoldTheirText) {
     EXPECT_EQ(QString::fromUtf8("ﾌｧｲﾙが見つかりません."), seen[1].description);
 }
 
-} // namespace
+}  // namespace

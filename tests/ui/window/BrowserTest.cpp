@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "TempDir.h"
-#include "WindowFixture.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/FileListBox.h"
+#include "WindowFixture.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ TEST_F(Browser, FilterIsTheMaskExactlyAsTypedSpacesIncluded) {
 TEST_F(Browser, HiddenFoldersStayOutOfTheFolderListAfterEveryChange) {
     if (thisSystem() == System::Windows)
         GTEST_SKIP() << "POSIX only (dot-names): Windows hides a folder by its attribute (Win32Faults)";
-    for (const char* name : {"proj", "proj/.git", "proj/.cache", "proj/src", "proj/doc", "other", "other/.config", "other/bin"})
+    for (const char* name :
+         {"proj", "proj/.git", "proj/.cache", "proj/src", "proj/doc", "other", "other/.config", "other/bin"})
         dir_.mkdir(name);
     TMainForm* form = showActive();
     EXPECT_EQ(subfoldersIn(form->DirectoryListBox1), (Names{"other", "proj"}));
@@ -81,8 +82,8 @@ TEST_F(Browser, HiddenFoldersStayOutOfTheFolderListAfterEveryChange) {
     EXPECT_EQ(subfoldersIn(form->DirectoryListBox1), (Names{"doc", "src"}));
 
     // Another drive chosen in the drive selector.
-    form->DriveComboBox1->setVolumes({{dir_ / "proj", os::VolumeKind::Fixed, "[proj]"},
-                                      {dir_ / "other", os::VolumeKind::Fixed, "[other]"}});
+    form->DriveComboBox1->setVolumes(
+        {{dir_ / "proj", os::VolumeKind::Fixed, "[proj]"}, {dir_ / "other", os::VolumeKind::Fixed, "[other]"}});
     form->DriveComboBox1->setCurrentIndex(0);
     form->DriveComboBox1->setFocus();
     QTest::keyClick(form->DriveComboBox1, Qt::Key_Down);
@@ -90,4 +91,4 @@ TEST_F(Browser, HiddenFoldersStayOutOfTheFolderListAfterEveryChange) {
     EXPECT_EQ(subfoldersIn(form->DirectoryListBox1), (Names{"bin"}));
 }
 
-} // namespace
+}  // namespace

@@ -6,15 +6,15 @@
 // answers no request (blockfs); needs root and /dev/fuse, skipped elsewhere.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QComboBox>
-#include <QElapsedTimer>
-#include <QTest>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QTest>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -23,13 +23,13 @@
 #include "DeadMount.h"
 #include "ModalDriver.h"
 #include "MountNamespace.h"
-#include "TempDir.h"
 #include "os/Bounded.h"
 #include "os/CurrentDir.h"
-#include "ui/Main.h"
+#include "TempDir.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/FileListBox.h"
+#include "ui/Main.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ qint64 timeToWindow(QStringList& drives) {
 // as timeToWindow does. Should anything touch the share, it would wait for ever: past the
 // limit the server is ended, which fails the waiting request, so that the test can end and
 // report; timedOut tells. -1 when the share could not be mounted, and whyNot says why.
-qint64 timeToWindowBeside(const std::string& server, const std::string& mountPoint, QStringList& drives,
-                          bool& timedOut, std::string& whyNot) {
+qint64 timeToWindowBeside(const std::string& server, const std::string& mountPoint, QStringList& drives, bool& timedOut,
+                          std::string& whyNot) {
     DeadMount dead(server, mountPoint);
     whyNot = dead.mount();
     if (!whyNot.empty()) return -1;
@@ -140,8 +140,8 @@ TEST(DeadMount, WindowComesUpAsFastAsWithoutTheDeadShare) {
             << drives.join(", ").toStdString();
     }
 
-    std::printf("[ dead share ] time to window: %s ms without, %s ms with the dead share\n",
-                joined(without).c_str(), joined(with).c_str());
+    std::printf("[ dead share ] time to window: %s ms without, %s ms with the dead share\n", joined(without).c_str(),
+                joined(with).c_str());
     EXPECT_LT(median(with), 3 * median(without) + 1000) << "the dead share slowed the start";
 }
 
@@ -285,4 +285,4 @@ TEST_F(DeadShare, ChoosingItOrOpeningItGivesUpAndLeavesTheWindowAsItWas) {
     EXPECT_EQ(start, folder());
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,7 @@
 // What the desktop brings to the window: Qt's own texts in Japanese, the program icon (the
 // themed one where the program is installed) and the button pictures on a doubled screen.
+#include <filesystem>
+#include <memory>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
@@ -8,16 +10,14 @@
 #include <QPixmap>
 #include <QSet>
 #include <QTest>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "WindowFixture.h"
 #include "ui/Application.h"
-#include "ui/ExtSet.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/Edit.h"
+#include "ui/ExtSet.h"
+#include "WindowFixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST_F(Desktop, FilterFieldMenuComesInJapaneseFromQt) {
     for (const QAction* action : menu->actions())
         if (!action->isSeparator()) texts.push_back(action->text().section(QLatin1Char('\t'), 0, 0).toStdString());
     const std::vector<std::string> expected = {"元に戻す(&U)", "やり直す(&R)", "切り取り(&T)", "コピー(&C)",
-                                               "貼り付け(&P)", "削除", "すべてを選択"};
+                                               "貼り付け(&P)", "削除",         "すべてを選択"};
     EXPECT_EQ(texts, expected);
 }
 
@@ -44,18 +44,17 @@ TEST(ProgramIcon, InstalledIconWhereInstalledElseTheLinkedPictures) {
         prefix.mkdir("bin");
         if (installed) {
             for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
-                const std::string apps = prefix / ("share/icons/hicolor/" + std::to_string(side) + "x"
-                                                   + std::to_string(side) + "/apps");
+                const std::string apps =
+                    prefix / ("share/icons/hicolor/" + std::to_string(side) + "x" + std::to_string(side) + "/apps");
                 std::filesystem::create_directories(apps);
-                ASSERT_TRUE(QFile::copy(source.arg(side),
-                                        QString::fromStdString(apps + "/") + appId + QStringLiteral(".png")));
+                ASSERT_TRUE(
+                    QFile::copy(source.arg(side), QString::fromStdString(apps + "/") + appId + QStringLiteral(".png")));
             }
         }
         const QIcon icon = programIcon(QString::fromStdString(prefix / "bin"));
         ASSERT_FALSE(icon.isNull());
-        const QList<QSize> sizes = installed
-            ? QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}
-            : QList<QSize>{{32, 32}, {64, 64}};
+        const QList<QSize> sizes = installed ? QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}}
+                                             : QList<QSize>{{32, 32}, {64, 64}};
         EXPECT_EQ(icon.availableSizes(), sizes);
         // The installed 16-pixel picture itself, not the 32-pixel one scaled down.
         const QImage small = icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32);
@@ -66,7 +65,8 @@ TEST(ProgramIcon, InstalledIconWhereInstalledElseTheLinkedPictures) {
         EXPECT_EQ(twice.size(), QSize(64, 64));
         EXPECT_EQ(twice.devicePixelRatio(), 2.0);
         // ... and that picture is the drawing of the installed 64-pixel icon, pixel for pixel.
-        const QImage large = QPixmap::fromImage(QImage(source.arg(64))).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage large =
+            QPixmap::fromImage(QImage(source.arg(64))).toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_TRUE(twice.toImage().convertToFormat(QImage::Format_ARGB32) == large);
     }
 }
@@ -86,7 +86,8 @@ TEST(ProgramIcon, SmallSizesAreDrawnOnTheirOwnPixelsInTheIconsColours) {
             for (int x = 0; x < side; ++x) {
                 const QRgb pixel = image.pixel(x, y);
                 if (qAlpha(pixel) == 0) continue;
-                if (qAlpha(pixel) != 255 || !colours.contains(qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel)))) ++blurred;
+                if (qAlpha(pixel) != 255 || !colours.contains(qRgb(qRed(pixel), qGreen(pixel), qBlue(pixel))))
+                    ++blurred;
             }
         EXPECT_EQ(0, blurred);
     }
@@ -130,8 +131,7 @@ protected:
     std::vector<ButtonCase> buttons() {
         TMainForm* form = make();
         ext_ = std::make_unique<TExtForm>(form);
-        return {{"Add", form->AddBitBtn}, {"Close", form->BitBtn1},
-                {"OK", ext_->BitBtn1}, {"Cancel", ext_->BitBtn2}};
+        return {{"Add", form->AddBitBtn}, {"Close", form->BitBtn1}, {"OK", ext_->BitBtn1}, {"Cancel", ext_->BitBtn2}};
     }
     void TearDown() override {
         ext_.reset();
@@ -175,4 +175,4 @@ TEST_F(ButtonPictures, ADoubledScreenShowsTheLargerPicture) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -3,25 +3,25 @@
 // still runs; the next change reads afresh.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <algorithm>
 #include <fcntl.h>
 #include <functional>
 #include <map>
 #include <ostream>
+#include <QApplication>
 #include <set>
 #include <string>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
-#include "WindowFixture.h"
 #include "os/Syscalls.h"
 #include "os/Volumes.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/StringGrid.h"
+#include "WindowFixture.h"
 
 namespace {
 
@@ -113,8 +113,8 @@ TEST_F(FolderReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
     for (const char* name : {"a/one.txt", "a/two.doc", "a/sub/three.txt", "b/four.png", "b/.hidden"}) dir_.touch(name);
     ASSERT_EQ(chdir((dir_ / "a").c_str()), 0);
     TMainForm* form = make();
-    form->DriveComboBox1->setVolumes({{dir_ / "a", os::VolumeKind::Fixed, "[a]"},
-                                      {dir_ / "b", os::VolumeKind::Fixed, "[b]"}});
+    form->DriveComboBox1->setVolumes(
+        {{dir_ / "a", os::VolumeKind::Fixed, "[a]"}, {dir_ / "b", os::VolumeKind::Fixed, "[b]"}});
 
     struct Action {
         const char* name;
@@ -126,6 +126,7 @@ TEST_F(FolderReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
         std::set<std::string> files;
         std::set<std::string> subfolders;
     };
+    // clang-format off
     const Action actions[] = {
         {"first showing", [&] { form->show(); }, {1, 1, 1}, 1, {"one.txt", "two.doc"}, {"sub"}},
         {"opening a subfolder", [&] { form->DirectoryListBox1->openFolder(dir_ / "a/sub"); }, {1, 1, 1}, 1,
@@ -136,6 +137,7 @@ TEST_F(FolderReadingTest, EachChangeReadsTheFolderOnceAndRebuildsAsOften) {
         {"choosing the first drive again", [&] { form->DriveComboBox1->selectDrive(0); }, {1, 1, 1}, 3,
          {"three.txt"}, {"deeper"}},
     };
+    // clang-format on
     StatCount stats;
     FolderCalls calls;
     for (const Action& a : actions) {
@@ -172,4 +174,4 @@ TEST_F(FolderReadingTest, TheNextChangeReadsTheFolderAfresh) {
     EXPECT_EQ(subfolderLines(form->DirectoryListBox1), std::set<std::string>{"later"});
 }
 
-} // namespace
+}  // namespace

@@ -2,22 +2,22 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
-#include <QLabel>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QStyle>
 #include <QTest>
 #include <QToolTip>
 
-#include "TempDir.h"
-#include "ModalDriver.h"
-#include "WindowFixture.h"
 #include "core/Texts.h"
+#include "ModalDriver.h"
+#include "TempDir.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/StringGrid.h"
+#include "WindowFixture.h"
 
 namespace {
 
@@ -37,6 +37,7 @@ struct PanelCase {
 };
 
 TEST_F(Layout, PanelsFollowTheClientArea) {
+    // clang-format off
     const PanelCase cases[] = {
         {"minimum width", {480, 488},
          {0, 0, 480, 49}, {0, 49, 209, 390}, {209, 49, 271, 390}, {0, 439, 480, 49}, {1, 1, 269, 388}},
@@ -47,6 +48,7 @@ TEST_F(Layout, PanelsFollowTheClientArea) {
         {"only the two strips", {480, 98},
          {0, 0, 480, 49}, {0, 49, 209, 0}, {209, 49, 271, 0}, {0, 49, 480, 49}, {1, 1, 269, 0}},
     };
+    // clang-format on
     TMainForm* form = showActive();
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,9 +124,9 @@ TEST_F(Layout, WindowAndControlsUseJapaneseGothicFacesOf12Pixels) {
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8(texts::MainCaption));
     EXPECT_FALSE(form->windowIcon().pixmap(32, 32).isNull());
     EXPECT_FALSE(QApplication::windowIcon().pixmap(32, 32).isNull());
-    const QWidget* controls[] = {form->Label1, form->Label2, form->Label3, form->DriveComboBox1,
-                                 form->DirectoryListBox1, form->Edit1, form->FileListBox1,
-                                 form->AddBitBtn, form->ChangeBitBtn, form->BitBtn1};
+    const QWidget* controls[] = {
+        form->Label1, form->Label2,       form->Label3,    form->DriveComboBox1, form->DirectoryListBox1,
+        form->Edit1,  form->FileListBox1, form->AddBitBtn, form->ChangeBitBtn,   form->BitBtn1};
     if (thisSystem() == System::Windows) {
         // The faces every Japanese Windows has, as asked for: the offscreen platform under
         // Wine has no faces to resolve them to.
@@ -199,9 +201,8 @@ TEST_F(Layout, OnlyTheTwoCommandButtonsShowTooltipsWithTheirTiming) {
 
 TEST_F(Layout, TabWalksTheControlsInOrderAndSkipsTheGrid) {
     TMainForm* form = showActive();
-    QWidget* const chain[] = {form->DriveComboBox1, form->DirectoryListBox1, form->Edit1,
-                              form->FileListBox1, form->AddBitBtn, form->ChangeBitBtn,
-                              form->BitBtn1};
+    QWidget* const chain[] = {form->DriveComboBox1, form->DirectoryListBox1, form->Edit1,  form->FileListBox1,
+                              form->AddBitBtn,      form->ChangeBitBtn,      form->BitBtn1};
     const int n = static_cast<int>(std::size(chain));
     ASSERT_EQ(QApplication::focusWidget(), form->DriveComboBox1);
     for (int i = 1; i <= n; ++i) {
@@ -261,4 +262,4 @@ TEST_F(Layout, WindowIsKeptAtLeast480Wide) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,7 @@
 // The main window's first showing, the change events per action, the filter field, closing
 // and the error box.
+#include <algorithm>
+#include <functional>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLabel>
@@ -7,14 +9,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
-#include <algorithm>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ModalDriver.h"
-#include "WindowFixture.h"
 #include "core/AppError.h"
+#include "ModalDriver.h"
 #include "os/CurrentDir.h"
 #include "ui/controls/BitBtn.h"
 #include "ui/controls/DirectoryListBox.h"
@@ -23,6 +22,7 @@
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/MessageDlg.h"
 #include "ui/controls/StringGrid.h"
+#include "WindowFixture.h"
 
 namespace {
 
@@ -65,8 +65,7 @@ TEST_F(FirstShowing, BrowserAndTableAreReadyBeforeTheWindowIsShown) {
 
     std::vector<bool> visibleAtChange;
     QObject::connect(form->DriveComboBox1, &TDriveComboBox::changed, form, [&] {
-        visibleAtChange.push_back(form->isVisible()
-                                  || (form->windowHandle() && form->windowHandle()->isVisible()));
+        visibleAtChange.push_back(form->isVisible() || (form->windowHandle() && form->windowHandle()->isVisible()));
     });
     int rebuildsAtShow = -1;
     std::vector<std::string> listedAtShow;
@@ -166,8 +165,8 @@ TEST_F(FirstShowing, OuterFrameIsSizedAndCentredUnderAWindowManager) {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X server with a window manager";
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // Centred as a 440 x 488 window, frame included, its top-left raised to 0; then widened.
-    const QPoint centred = screen.topLeft() + QPoint(std::max(0, (screen.width() - 440) / 2),
-                                                     std::max(0, (screen.height() - 488) / 2));
+    const QPoint centred =
+        screen.topLeft() + QPoint(std::max(0, (screen.width() - 440) / 2), std::max(0, (screen.height() - 488) / 2));
     TMainForm* form = showActive();
     const QRect wanted(centred, QSize(480, 488));
     // Until the window manager has framed it, the bare window can stand exactly there too.
@@ -204,8 +203,8 @@ TEST_F(ChangeEvents, TableIsRebuiltAsOftenAsTheBrowserReportsAChange) {
     dir_.touch("b/three.txt");
     ASSERT_EQ(chdir((dir_ / "a").c_str()), 0);
     TMainForm* form = make();
-    form->DriveComboBox1->setVolumes({{dir_ / "a", os::VolumeKind::Fixed, "[a]"},
-                                      {dir_ / "b", os::VolumeKind::Fixed, "[b]"}});
+    form->DriveComboBox1->setVolumes(
+        {{dir_ / "a", os::VolumeKind::Fixed, "[a]"}, {dir_ / "b", os::VolumeKind::Fixed, "[b]"}});
     showActive();
 
     auto openLineLeadingTo = [form](const std::string& target) {
@@ -228,6 +227,7 @@ TEST_F(ChangeEvents, TableIsRebuiltAsOftenAsTheBrowserReportsAChange) {
         int rebuilds;  // in all, after the action
         std::string folder;
     };
+    // clang-format off
     const Action actions[] = {
         {"first showing", [] {}, 1, dir_ / "a"},
         {"opening a subfolder", [&] { openLineLeadingTo(dir_ / "a/sub"); }, 2, dir_ / "a/sub"},
@@ -249,6 +249,7 @@ TEST_F(ChangeEvents, TableIsRebuiltAsOftenAsTheBrowserReportsAChange) {
          },
          6, dir_ / "b"},
     };
+    // clang-format on
     for (const Action& a : actions) {
         SCOPED_TRACE(a.name);
         a.run();
@@ -267,8 +268,8 @@ TEST_F(ChangeEvents, ADriveThatCannotBeEnteredIsReportedAndChangesNothing) {
     dir_.touch("a/one.txt");
     ASSERT_EQ(chdir((dir_ / "a").c_str()), 0);
     TMainForm* form = make();
-    form->DriveComboBox1->setVolumes({{dir_ / "a", os::VolumeKind::Fixed, "[a]"},
-                                      {dir_ / "b", os::VolumeKind::Removable, ""}});
+    form->DriveComboBox1->setVolumes(
+        {{dir_ / "a", os::VolumeKind::Fixed, "[a]"}, {dir_ / "b", os::VolumeKind::Removable, ""}});
     showActive();
     ASSERT_EQ(rmdir((dir_ / "b").c_str()), 0);  // the medium is gone
 
@@ -362,15 +363,14 @@ TEST_P(ClosingBy, RunsFormCloseOnceAndEndsTheLoopWithCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(
     Window, ClosingBy,
-    ::testing::Values(
-        CloseCase{"CloseButton", [](TMainForm* f) { QTest::mouseClick(f->BitBtn1, Qt::LeftButton); }},
-        CloseCase{"CloseButtonByKeyboard",
-                  [](TMainForm* f) {
-                      f->BitBtn1->setFocus();
-                      QTest::keyClick(f->BitBtn1, Qt::Key_Space);
-                  }},
-        CloseCase{"CloseBox", [](TMainForm* f) { f->windowHandle()->close(); }},
-        CloseCase{"CloseCall", [](TMainForm* f) { f->close(); }}),
+    ::testing::Values(CloseCase{"CloseButton", [](TMainForm* f) { QTest::mouseClick(f->BitBtn1, Qt::LeftButton); }},
+                      CloseCase{"CloseButtonByKeyboard",
+                                [](TMainForm* f) {
+                                    f->BitBtn1->setFocus();
+                                    QTest::keyClick(f->BitBtn1, Qt::Key_Space);
+                                }},
+                      CloseCase{"CloseBox", [](TMainForm* f) { f->windowHandle()->close(); }},
+                      CloseCase{"CloseCall", [](TMainForm* f) { f->close(); }}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorBox, TextFollowsThePeriodRule) {
@@ -439,4 +439,4 @@ TEST(Application, TitleIsTheProgramsFileName) {
     EXPECT_EQ(applicationTitle(), "test_window");
 }
 
-} // namespace
+}  // namespace

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ModalDriver.h"
 #include "core/AppError.h"
+#include "ModalDriver.h"
 #include "ui/controls/MessageDlg.h"
 
 namespace {
@@ -42,4 +42,4 @@ TEST(ApplicationNotify, AnErrorThatEscapesAHandlerIsShownAndTheLoopGoesOn) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return ranAfter && driver.seen().size() == 1; }, 5000));
 }
 
-} // namespace
+}  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
 #include <memory>
+#include <QSignalSpy>
 
 #include "TempDir.h"
 #include "ui/Main.h"

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "WindowFixture.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
 #include "os/Volumes.h"
@@ -16,6 +15,7 @@
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/StringGrid.h"
+#include "WindowFixture.h"
 
 namespace {
 
@@ -78,8 +78,8 @@ TEST_F(WindowsWindow, FirstChoiceOfADriveGoesToTheSystemsCurrentFolderThere) {
     std::vector<std::string> below;
     for (size_t i = 0; i < volumes.size() && other < 0; ++i) {
         const std::string& root = volumes[i].mountPoint;
-        if (static_cast<char>(root[0] | 0x20) != home && volumes[i].kind == os::VolumeKind::Fixed &&
-            !os::listSubfolders(root, below) && !below.empty())
+        if (static_cast<char>(root[0] | 0x20) != home && volumes[i].kind == os::VolumeKind::Fixed
+            && !os::listSubfolders(root, below) && !below.empty())
             other = static_cast<int>(i);
     }
     if (other < 0) GTEST_SKIP() << "no second fixed drive with a folder here";
@@ -114,4 +114,4 @@ TEST_F(WindowsWindow, DetailsTableShowsTheShellsTypeNames) {
     EXPECT_EQ(3, types.size()) << types.join(QLatin1Char('|')).toStdString();
 }
 
-} // namespace
+}  // namespace
