@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int RowHeight = 18;
+constexpr int LongList = 10000;  // entries
 
 // Rows of the list's fixed height.
 class FileRowDelegate : public QStyledItemDelegate {
@@ -212,5 +213,13 @@ void TFileListBox::list(const FolderReading* reading) {
     std::vector<std::uint32_t> rows;
     rows.reserve(total);
     for (std::uint32_t i : order) rows.insert(rows.end(), copies[i], picked[i]);
+    const int former = count();
     model_->replace(std::move(found), std::move(rows));
+    // The view keeps the room it laid the longest list out in (some bytes a row, past any
+    // reset); a list much shorter than a long one before it is laid out afresh, which lets
+    // that room go.
+    if (former >= LongList && count() < former / 4) {
+        setViewMode(IconMode);
+        setViewMode(ListMode);
+    }
 }

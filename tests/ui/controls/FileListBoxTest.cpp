@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QCollator>
 #include <QLocale>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "core/AppError.h"
+#include "HeapInUse.h"
 #include "names/NameCodec.h"
 #include "TempDir.h"
 #include "ui/controls/FileListBox.h"
@@ -450,6 +452,33 @@ TEST_F(FileListBoxTest, RowsAreEighteenPixelsAndTakeExtendedSelection) {
     EXPECT_EQ(list_.sizeHintForRow(0), 18);
     EXPECT_EQ(list_.selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_TRUE(list_.model()->data(list_.model()->index(0, 0), Qt::DecorationRole).isNull());
+}
+
+// A folder of many files, then one of a few: what the view laid the long list out in goes.
+TEST_F(FileListBoxTest, ALongListLeftGivesBackTheViewsRoomForItsRows) {
+    constexpr int Files = 30000;
+    dir_.mkdir("many");
+    dir_.mkdir("few");
+    for (int i = 0; i < Files; ++i) dir_.touch("many/file " + std::to_string(i) + ".txt");
+    for (const char* name : {"a.txt", "b.txt"}) dir_.touch(std::string("few/") + name);
+    list_.resize(200, 300);
+    list_.show();
+    list_.setDirectory(dir_ / "few");  // what a first listing makes once (the collator) is made
+    QApplication::processEvents();
+    const std::size_t before = heapInUse();
+    list_.setDirectory(dir_ / "many");
+    QApplication::processEvents();  // the view lays the rows out
+    ASSERT_EQ(list_.count(), Files);
+    list_.setDirectory(dir_ / "few");
+    QApplication::processEvents();
+    ASSERT_EQ(list_.count(), 2);
+    // Without a fresh layout the view keeps 4 bytes and more for every row of the long list.
+    EXPECT_LT(heapInUse(), before + Files) << "kept after leaving " << Files << " files";
+    EXPECT_EQ(list_.viewMode(), QListView::ListMode);
+    EXPECT_EQ(list_.flow(), QListView::TopToBottom);
+    EXPECT_FALSE(list_.isWrapping());
+    EXPECT_TRUE(list_.uniformItemSizes());
+    EXPECT_EQ(list_.visualRect(list_.model()->index(1, 0)).top(), 18);
 }
 
 }  // namespace
