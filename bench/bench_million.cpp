@@ -3,7 +3,7 @@
 // ends, the two taking turns at going first; then, in launches of their own, the program's
 // memory: its peak over a launch and a second listing, what it holds per listed entry, and
 // what it gives back in an empty folder against what it takes at start-up there.
-//   bench_million [files] [rounds]     (defaults: 1,000,000 files, 5 rounds)
+//   bench_million [files] [rounds]     (defaults: 1,000,000 files, 5 rounds; 0: memory only)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -130,10 +130,12 @@ int main(int argc, char** argv) {
 
     const std::vector<std::string> ls = {"ls", "-l", big.path()};
     const std::vector<std::string> ours = {self, "--ours"};
-    // A launch of each first, untimed, so that neither meets the folder fresh from its making.
-    child(ls, big.path(), false);
-    child(ours, big.path(), false);
     std::vector<double> lsSeconds, oursSeconds;
+    // A launch of each first, untimed, so that neither meets the folder fresh from its making.
+    if (rounds > 0) {
+        child(ls, big.path(), false);
+        child(ours, big.path(), false);
+    }
     for (int round = 0; round < rounds; ++round) {
         // The program goes first in odd rounds, ls in even ones.
         if (round % 2 == 0) oursSeconds.push_back(child(ours, big.path(), false).seconds);
@@ -148,8 +150,9 @@ int main(int argc, char** argv) {
                       *std::max_element(v.begin(), v.end()));
         return std::string(text);
     };
-    std::printf("%d rounds: ls -l median %.2f s (%s), ours %.2f s (%s)\n", rounds, bench::median(lsSeconds),
-                spread(lsSeconds).c_str(), bench::median(oursSeconds), spread(oursSeconds).c_str());
+    if (rounds > 0)
+        std::printf("%d rounds: ls -l median %.2f s (%s), ours %.2f s (%s)\n", rounds, bench::median(lsSeconds),
+                    spread(lsSeconds).c_str(), bench::median(oursSeconds), spread(oursSeconds).c_str());
 
     // Memory: a launch in the empty folder, then one in the big folder that goes to the empty
     // one and back.
@@ -164,10 +167,12 @@ int main(int argc, char** argv) {
         start.report.first / kib, start.report.firstFiles / kib, r.first / kib, r.away / kib, r.awayFiles / kib,
         r.second / kib, memory.maxRssKiB / kib);
 
-    const double ratio = bench::median(oursSeconds) / bench::median(lsSeconds);
     const std::string files = std::to_string(count) + " files";
-    bench::result("launch to the window in a folder of " + files, "<= 0.6 x ls -l", bench::ms(bench::median(lsSeconds)),
-                  bench::ms(bench::median(oursSeconds)), ratio, ratio <= 0.6);
+    if (rounds > 0) {
+        const double ratio = bench::median(oursSeconds) / bench::median(lsSeconds);
+        bench::result("launch to the window in a folder of " + files, "<= 0.6 x ls -l",
+                      bench::ms(bench::median(lsSeconds)), bench::ms(bench::median(oursSeconds)), ratio, ratio <= 0.6);
+    }
     bench::result("peak memory, launch and a second listing of " + files, "<= 300 MiB", "-",
                   bench::mib(double(memory.maxRssKiB)), double(memory.maxRssKiB) / (300.0 * kib),
                   memory.maxRssKiB <= 300 * 1024);
