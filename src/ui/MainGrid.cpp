@@ -46,9 +46,7 @@ void TMainForm::FormCreate() {
 void TMainForm::SetDataToGrid() {
     // A folder that cannot be read lists what was read before the failure; one that cannot be
     // opened lists nothing.
-    auto own = std::make_shared<os::FolderEntries>();
-    os::searchFolder(".", os::SearchDepth::Details, *own);
-    SetDataToGrid(FolderReading{{}, {}, std::move(own)});
+    SetDataToGrid(readCurrentFolder({}));
 }
 
 void TMainForm::SetDataToGrid(const FolderReading& folder) {
