@@ -32,7 +32,7 @@ int errorCodeFromErrno(int err) {
 #ifdef EHOSTDOWN
     case EHOSTDOWN:
 #endif
-        return 21;  // the drive is not ready
+        return NotReadyCode;
     default: return err;
     }
 }

@@ -12,6 +12,9 @@ namespace core {
 // any other errno is returned as it is.
 int errorCodeFromErrno(int err);
 
+// The code of a drive that is not ready: a medium or a share that does not answer.
+inline constexpr int NotReadyCode = 21;
+
 // The error code shown for a refused system call: a Win32 code as it is (ERROR_INVALID_NAME
 // shows 123), an errno by errorCodeFromErrno.
 int errorCode(SysError err);

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "core/ErrorText.h"
+
 namespace os {
 
 Refusal refusalOf(core::SysError err) {
@@ -17,15 +19,9 @@ Refusal refusalOf(core::SysError err) {
     case EINVAL:
     case ENAMETOOLONG: return Refusal::BadName;
     case ENOTDIR: return Refusal::NotAFolder;
-    case ETIMEDOUT:
-    case EIO:
-    case ENXIO:
-    case ENODEV:
-    case ENOTCONN:
-    case ENOMEDIUM:
-    case ESTALE:
-    case EHOSTDOWN: return Refusal::NotAnswering;
-    default: return Refusal::Other;
+    default:
+        // The media and network faults: those the error box shows as a drive not ready.
+        return core::errorCodeFromErrno(err.value()) == core::NotReadyCode ? Refusal::NotAnswering : Refusal::Other;
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include "names/NameCodec.h"
 #include "os/CurrentDir.h"
-#include "os/Memory.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/MessageDlg.h"
 #include "ui/controls/Pictures.h"
@@ -121,5 +120,4 @@ void TDriveComboBox::chooseDrive(int index) {
     // details table, and that number of rebuilds per drive change is kept as it is.
     emit changed(*reading);
     emit changed(*reading);
-    os::returnFreeMemory();
 }

@@ -11,11 +11,11 @@
 #include "os/FolderSearch.h"
 #include "ui/controls/NameMask.h"
 #include "ui/controls/NameOrder.h"
+#include "ui/controls/ViewRoom.h"
 
 namespace {
 
 constexpr int RowHeight = 18;
-constexpr int LongList = 10000;  // entries
 
 // Rows of the list's fixed height.
 class FileRowDelegate : public QStyledItemDelegate {
@@ -215,10 +215,7 @@ void TFileListBox::list(const FolderReading* reading) {
     for (std::uint32_t i : order) rows.insert(rows.end(), copies[i], picked[i]);
     const int former = count();
     model_->replace(std::move(found), std::move(rows));
-    // The view keeps the room it laid the longest list out in (some bytes a row, past any
-    // reset); a list much shorter than a long one before it is laid out afresh, which lets
-    // that room go.
-    if (former >= LongList && count() < former / 4) {
+    if (leftALongList(former, count())) {  // a fresh layout
         setViewMode(IconMode);
         setViewMode(ListMode);
     }

@@ -5,6 +5,8 @@
 // the details table takes its seven cells and a picture index, 88 bytes, beside its name.
 #include "ui/controls/StringGrid.h"
 
+#include "ui/controls/ViewRoom.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -23,9 +25,8 @@ namespace {
 constexpr int DefaultRowHeight = 24;
 constexpr int DefaultColWidth = 64;
 constexpr int InitialCount = 5;
-constexpr int LargeTable = 10000;  // rows
-constexpr int TextInset = 2;       // the text starts this far right of and below the cell's corner
-constexpr int SizingMargin = 2;    // how near a column's right edge a press starts sizing it
+constexpr int TextInset = 2;     // the text starts this far right of and below the cell's corner
+constexpr int SizingMargin = 2;  // how near a column's right edge a press starts sizing it
 
 constexpr std::uint32_t Unheld = UINT32_MAX;
 
@@ -178,7 +179,7 @@ void TStringGrid::setRowHeader() {
 
 void TStringGrid::setRowCount(int count) {
     count = std::max(count, 0);
-    const bool shrinksALargeTable = rowCount_ >= LargeTable && count < rowCount_ / 4;
+    const bool shrinksALargeTable = leftALongList(rowCount_, count);
     if (count < storedRows_) dropRowsFrom(count);
     for (auto& column : pictures_) {
         if (column.size() > static_cast<std::size_t>(count)) column.resize(static_cast<std::size_t>(count));
