@@ -17,6 +17,13 @@ const DecodeCase Decode[] = {
     {"empty", "", u""_qs},
     {"utf8", "\xe6\x97\xa5\xe6\x9c\xac.txt", u"日本.txt"_qs},
     {"utf8FourBytes", "\xf0\x9f\x98\x80", u"😀"_qs},
+    {"utf8ByteOrderMark",
+     "\xef\xbb\xbf"
+     "a.txt",
+     u"\uFEFFa.txt"_qs},  // a character of the name
+    {"utf8TwoByteOrderMarks", "\xef\xbb\xbf\xef\xbb\xbf", u"\uFEFF\uFEFF"_qs},
+    {"utf8ReplacementCharacter", "\xef\xbf\xbd.txt", u"\uFFFD.txt"_qs},
+    {"utf8CutOff", "\xe6\x97\xa5\xe6", QString::fromLatin1("\xe6\x97\xa5\xe6")},  // nor Shift-JIS
     {"shiftJis", "\x83\x65\x83\x58\x83\x67", u"テスト"_qs},
     {"shiftJisSecondByteIsBackslash", "\x95\x5c.txt", u"表.txt"_qs},
     {"shiftJisHalfWidthKana", "\xb1\xba", u"ｱｺ"_qs},
