@@ -12,23 +12,71 @@
 namespace kinds {
 
 // Looking up a MIME type by name costs a few microseconds and a folder of 100,000 files has
-// few distinct suffixes, so kinds are memoised by the name's final suffix (after the last
-// period, exact case, since some globs tell case apart: "*.C" and "*.c"). That is correct
-// only for names that no glob other than a plain "*.ext" can match: a plain glob matches
-// exactly when ext is the final suffix, so two such names with one final suffix get one
-// type. Every other glob is read from what the database itself reads (globs2 beside a
-// compiled cache, else the package files) and rules the memo out for the names it may match:
+// few distinct suffixes, so kinds are memoised. What the database answers for a name follows
+// from the globs that match it, and those follow from three things: the name's final suffix
+// (after the last period, exact case, since some globs tell case apart: "*.C" and "*.c"), which
+// decides the plain "*.ext" globs; the longest glob of several suffixes ("*.tar.gz") that the
+// name ends with, exact case again; and which of the other globs match. Every glob is read from
+// what the database itself reads (globs2 beside a compiled cache, else the package files):
 //   literal names ("Makefile", "CMakeLists.txt")  -> compared with the whole name
 //   several suffixes ("*.tar.gz")                 -> compared with the name's end
 //   anything else ("README*", "*.[1-9]", "*~")    -> matched as a glob
-// All of them case-insensitively, which only rules out more. Where a MIME folder has a
-// compiled cache but no globs2 to read, the memo stays off and every name goes to the database.
+// Names that only plain globs match are memoised by their final suffix; the others by the
+// globs they match and their final suffix or longer suffix. A literal name, or a glob that
+// tells case apart and is matched here regardless of case, sends the name to the database.
+// Where a MIME folder has a compiled cache but no globs2 to read, the memo stays off and every
+// name goes to the database.
 
 namespace {
 
 bool hasWildcard(QStringView text) {
     for (QChar c : text)
         if (c == u'*' || c == u'?' || c == u'[') return true;
+    return false;
+}
+
+// The ASCII character that lowering c gives, or c itself where it gives none. Beyond ASCII only
+// two characters lower to ASCII: U+212A KELVIN SIGN to 'k', and U+0130 to 'i' followed by a
+// combining dot (which a name's lower-case copy is then one character longer for).
+constexpr char16_t KelvinSign = 0x212A;
+constexpr char16_t CapitalIWithDot = 0x0130;
+char16_t asciiLowered(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 128) return u >= u'A' && u <= u'Z' ? static_cast<char16_t>(u - u'A' + u'a') : u;
+    return u == KelvinSign ? u'k' : u == CapitalIWithDot ? u'i' : u;
+}
+
+bool hasSurrogates(QStringView text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+bool isAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 128; });
+}
+
+// Whether the lower-case copy of name ends with tail, itself lower case and in ASCII, without
+// making the copy: a U+0130 in the name's end puts a combining dot there.
+bool endsWithLowered(QStringView name, QStringView tail) {
+    if (tail.size() > name.size()) return false;
+    const QStringView end = name.right(tail.size());
+    for (qsizetype i = 0; i < tail.size(); ++i)
+        if (end[i].unicode() == CapitalIWithDot || asciiLowered(end[i]) != tail[i].unicode()) return false;
+    return true;
+}
+
+// Whether name holds run, lower case and in ASCII, once lowered; true also in some cases where
+// it does not (a U+0130 counts as an 'i' anywhere). A run that starts with anything but a letter
+// is looked for where that character is, which only that character lowers to.
+bool mayHoldLowered(QStringView name, QStringView run) {
+    if (run.isEmpty()) return true;
+    const QChar head = run.front();
+    const bool letter = head >= u'a' && head <= u'z';
+    for (qsizetype at = 0; at + run.size() <= name.size(); ++at) {
+        if (!letter && (at = name.indexOf(head, at)) < 0) return false;
+        qsizetype i = 0;
+        while (i < run.size() && at + i < name.size() && asciiLowered(name[at + i]) == run[i].unicode()) ++i;
+        if (i == run.size()) return true;
+    }
     return false;
 }
 
@@ -58,8 +106,10 @@ bool bracketMatches(QStringView pattern, qsizetype open, QChar c, qsizetype& nex
     return c == u'[';
 }
 
-// Shell-style glob: '*' any run, '?' one character, "[...]" one of a set.
-bool globMatches(QStringView pattern, QStringView text) {
+// Shell-style glob: '*' any run, '?' one character, "[...]" one of a set; each character of
+// text as lower(c) gives it.
+template <typename Lower>
+bool globMatches(QStringView pattern, QStringView text, Lower lower) {
     qsizetype p = 0, t = 0, starP = -1, starT = 0;
     while (t < text.size()) {
         if (p < pattern.size()) {
@@ -70,7 +120,8 @@ bool globMatches(QStringView pattern, QStringView text) {
                 continue;
             }
             qsizetype next = p + 1;
-            bool same = pc == u'[' ? bracketMatches(pattern, p, text[t], next) : (pc == u'?' || pc == text[t]);
+            const QChar c = lower(text[t]);
+            bool same = pc == u'[' ? bracketMatches(pattern, p, c, next) : (pc == u'?' || pc == c);
             if (same) {
                 p = next;
                 ++t;
@@ -91,9 +142,10 @@ QString themeIconFor(const QMimeType& mime) {
     return QStringLiteral("unknown");
 }
 
-// The first or the last element of a lower-case glob as the set of ASCII characters it
-// matches; false when it is '*'.
-bool elementSet(QStringView glob, qsizetype at, std::bitset<128>& set) {
+// The first or the last element of a lower-case glob as the set of characters it matches: the
+// ASCII characters by themselves, all others as one (BeyondAscii), set when it matches any of
+// them. False when the element is '*'.
+bool elementSet(QStringView glob, qsizetype at, ElementSet& set) {
     const QChar c = glob[at];
     if (c == u'*') return false;
     for (char16_t ascii = 0; ascii < 128; ++ascii) {
@@ -102,16 +154,27 @@ bool elementSet(QStringView glob, qsizetype at, std::bitset<128>& set) {
             c == u'?' || (c == u'[' ? bracketMatches(glob, at, QChar(ascii), next) : c == QChar(ascii));
         if (matches) set.set(ascii);
     }
+    bool beyond = c == u'?' || c.unicode() >= 128;
+    if (c == u'[') {
+        qsizetype next = 0;
+        bracketMatches(glob, at, u'x', next);
+        if (next > at + 1) {  // closed: a set, else a '[' that stands for itself
+            const QStringView members = glob.mid(at + 1, next - at - 2);
+            beyond = members.startsWith(u'!') || members.startsWith(u'^') || !isAscii(members);
+        }
+    }
+    set.set(BeyondAscii, beyond);
     return true;
 }
 
 }  // namespace
 
-void FileTypes::addGlob(const QString& pattern) {
+void FileTypes::addGlob(const QString& pattern, bool caseSensitive) {
     const QString glob = pattern.toLower();
     if (glob.isEmpty()) return;
     if (!hasWildcard(glob)) {
         literalGlobs_.insert(glob);
+        if (!isAscii(glob)) literalsAscii_ = false;
         literalLengths_.set(std::min<std::size_t>(static_cast<std::size_t>(glob.size()), literalLengths_.size() - 1));
         return;
     }
@@ -126,6 +189,11 @@ void FileTypes::addGlob(const QString& pattern) {
     }
     OtherGlob other;
     other.glob = glob;
+    other.caseSensitive = caseSensitive;
+    other.ascii = isAscii(glob);
+    other.oneUnit = glob.contains(u'?');
+    // Qt matches these two by hand, where a digit is any decimal digit, not only ASCII ones.
+    other.byHand = glob == u"[0-9][0-9][0-9].vdr" || glob == u"*.anim[1-9j]";
     // Walk the elements: plain characters, '*', '?' and bracket expressions.
     qsizetype lastStart = 0;
     QString run;
@@ -144,10 +212,12 @@ void FileTypes::addGlob(const QString& pattern) {
         }
         i = next;
     }
-    for (QChar c : other.run)
-        if (c.unicode() < 128) other.runChars.set(c.unicode());
     other.anyFirst = !elementSet(glob, 0, other.first);
     other.anyLast = !elementSet(glob, lastStart, other.last);
+    if (other.byHand) {
+        other.first.set(BeyondAscii);
+        other.last.set(BeyondAscii);
+    }
     otherGlobs_.push_back(std::move(other));
 }
 
@@ -167,7 +237,8 @@ void FileTypes::loadGlobs() {
                 if (line.isEmpty() || line.startsWith(u'#')) continue;
                 // weight:mime-type:glob[:flags]
                 const QStringList fields = line.split(u':');
-                if (fields.size() >= 3) addGlob(fields[2]);
+                if (fields.size() >= 3)
+                    addGlob(fields[2], fields.size() >= 4 && fields[3].split(u',').contains(QStringLiteral("cs")));
             }
             continue;
         }
@@ -180,60 +251,60 @@ void FileTypes::loadGlobs() {
             QXmlStreamReader xml(&package);
             while (!xml.atEnd()) {
                 if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"glob")
-                    addGlob(xml.attributes().value(QStringLiteral("pattern")).toString());
+                    addGlob(xml.attributes().value(QStringLiteral("pattern")).toString(),
+                            xml.attributes().value(QStringLiteral("case-sensitive")) == u"true");
             }
         }
     }
     globsKnown_ = anyRead;
 }
 
-// Whether a glob other than a plain "*.ext" may match the name. A glob is matched only when
-// the name's first and last characters and its longest plain run allow it; ASCII names, the
-// most of them, are tested without a lower-case copy. Of a name's other characters the tests
-// know nothing, so they rule nothing out by them.
-bool FileTypes::otherGlobMayMatch(QStringView name) const {
-    if (name.isEmpty()) return false;
-    const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 128; });
+// Adds to matched, one character each, the globs other than a plain "*.ext" that match the
+// name (regardless of case, on its lower-case copy, as the database matches them). False when
+// the name is for the database alone, where a glob may match it that this matching does not
+// answer for exactly: a literal, one that tells case apart, one Qt matches by hand, a '?'
+// against a character of two units. A glob is matched only when the name's first and last
+// characters and its longest plain run allow it, tested without a lower-case copy.
+bool FileTypes::matchOtherGlobs(QStringView name, std::u16string& matched) const {
+    if (name.isEmpty()) return true;
+    const bool dotted = name.contains(QChar(CapitalIWithDot));
     QString lowerCopy;
-    if (!ascii) {
-        lowerCopy = name.toString().toLower();
-        name = lowerCopy;
-        if (literalGlobs_.contains(lowerCopy)) return true;
-        const qsizetype dot = lowerCopy.lastIndexOf(u'.');
-        if (dot >= 0) {
-            const auto it = multiGlobs_.constFind(lowerCopy.mid(dot + 1));
-            if (it != multiGlobs_.constEnd())
-                for (const QString& tail : *it)
-                    if (lowerCopy.endsWith(tail)) return true;
-        }
-    } else {
-        const std::size_t length =
-            std::min<std::size_t>(static_cast<std::size_t>(name.size()), literalLengths_.size() - 1);
-        if (literalLengths_.test(length)) {
-            for (const QString& literal : literalGlobs_)
-                if (literal.size() == name.size() && name.compare(literal, Qt::CaseInsensitive) == 0) return true;
-        }
-    }
-    const auto lowered = [](QChar c) {
-        const char16_t u = c.unicode();
-        return static_cast<std::size_t>(u >= u'A' && u <= u'Z' ? u - u'A' + u'a' : u);
+    const auto lowered = [&]() -> const QString& {
+        if (lowerCopy.isEmpty()) lowerCopy = name.toString().toLower();
+        return lowerCopy;
     };
-    // Whether an element's set of ASCII characters rules c out.
-    const auto ruledOut = [&](const std::bitset<128>& set, QChar c) {
-        const std::size_t u = lowered(c);
-        return u < 128 && !set.test(u);
-    };
-    std::bitset<128> chars;
-    for (QChar c : name)
-        if (const std::size_t u = lowered(c); u < 128) chars.set(u);
-    for (const OtherGlob& other : otherGlobs_) {
-        if (!other.anyFirst && ruledOut(other.first, name.front())) continue;
-        if (!other.anyLast && ruledOut(other.last, name.back())) continue;
-        if ((other.runChars & ~chars).any()) continue;
-        if (!other.run.isEmpty() && !name.contains(other.run, Qt::CaseInsensitive)) continue;
-        if (globMatches(other.glob, ascii ? name.toString().toLower() : lowerCopy)) return true;
+
+    // A literal in ASCII is only the copy of a name of ASCII characters and Kelvin signs.
+    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(name.size()), literalLengths_.size() - 1);
+    if (literalLengths_.test(length) && !dotted) {
+        for (const QString& literal : literalGlobs_)
+            if (literal.size() == name.size() && endsWithLowered(name, literal)) return false;
     }
-    return false;
+    if (!literalsAscii_ && literalGlobs_.contains(lowered())) return false;
+
+    // Whether an element's set rules out c, a character of the copy.
+    const auto ruledOut = [](const ElementSet& set, char16_t c) {
+        return !set.test(std::min<std::size_t>(c, BeyondAscii));
+    };
+    const char16_t first = asciiLowered(name.front());
+    // The copy of a name ending in U+0130 ends with the combining dot.
+    const char16_t last = name.back().unicode() == CapitalIWithDot ? char16_t{0x0307} : asciiLowered(name.back());
+    const auto same = [](QChar c) { return c; };
+    const auto asciiLower = [](QChar c) { return QChar(asciiLowered(c)); };
+    for (std::size_t i = 0; i < otherGlobs_.size(); ++i) {
+        const OtherGlob& other = otherGlobs_[i];
+        if (!other.anyFirst && ruledOut(other.first, first)) continue;
+        if (!other.anyLast && ruledOut(other.last, last)) continue;
+        const bool asIs = other.ascii && !dotted;
+        if (asIs ? !mayHoldLowered(name, other.run) : !lowered().contains(other.run)) continue;
+        if (other.byHand || (other.oneUnit && hasSurrogates(name))) return false;
+        // A glob in ASCII is matched on the name itself where the copy is character for
+        // character the name's: what lowering does to other characters never makes them match.
+        if (!(asIs ? globMatches(other.glob, name, asciiLower) : globMatches(other.glob, lowered(), same))) continue;
+        if (other.caseSensitive || i + 1 >= 0xFFFF) return false;
+        matched.push_back(static_cast<char16_t>(i + 1));
+    }
+    return true;
 }
 
 FileTypes::FileTypes(MimeLookup lookUp) : lookUp_(std::move(lookUp)) {}
@@ -253,27 +324,46 @@ const FileKind& FileTypes::kindOf(const QString& fileName) {
     const auto lookUp = [&]() -> const FileKind& {
         return kindOfMime(lookUp_ ? lookUp_(fileName) : db_.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension));
     };
-    if (!globsKnown_ || otherGlobMayMatch(fileName)) return lookUp();
+    if (!globsKnown_) return lookUp();
+    std::u16string key;  // the other globs that match, a separator, the suffix that decides
+    if (!matchOtherGlobs(fileName, key)) return lookUp();
+    const auto byGlobs = [&](QStringView decides) -> const FileKind& {
+        key.push_back(u'\0');
+        key.append(decides.utf16(), static_cast<std::size_t>(decides.size()));
+        const FileKind*& kind = byGlobs_[key];
+        if (kind == nullptr) kind = &lookUp();
+        return *kind;
+    };
     const qsizetype dot = fileName.lastIndexOf(u'.');
     // '/' is in no name: it stands for "no period".
     const QStringView suffix = dot < 0 ? QStringView(u"/") : QStringView(fileName).mid(dot + 1);
-    const std::u16string_view key(suffix.utf16(), static_cast<std::size_t>(suffix.size()));
-    auto it = bySuffix_.find(key);
+    auto it = bySuffix_.find(std::u16string_view(suffix.utf16(), static_cast<std::size_t>(suffix.size())));
     if (it == bySuffix_.end()) {
-        // A suffix that no glob names ("旅行 (12)" of "写真.旅行 (12)") gets the kind of a name
-        // that no glob matches, without a memo of its own: names are full of such suffixes.
+        // A suffix that no glob names ("旅行 (12)" of "写真.旅行 (12)") decides nothing, and gets
+        // no memo of its own: names are full of such suffixes.
         const QString lower = suffix.toString().toLower();
         if (dot < 0 || !(plainSuffixes_.contains(lower) || multiGlobs_.contains(lower))) {
+            if (!key.empty()) return byGlobs(u"/");
             if (unnamedKind_ == nullptr) unnamedKind_ = &lookUp();
             return *unnamedKind_;
         }
         SuffixMemo memo;
         memo.tails = multiGlobs_.value(lower);
-        it = bySuffix_.emplace(std::u16string(key), std::move(memo)).first;
+        it = bySuffix_.emplace(std::u16string(suffix.utf16(), static_cast<std::size_t>(suffix.size())), std::move(memo))
+                 .first;
     }
     SuffixMemo& memo = it->second;
-    for (const QString& tail : memo.tails)
-        if (QStringView(fileName).endsWith(tail, Qt::CaseInsensitive)) return lookUp();
+    // The longest glob of several suffixes that the name ends with decides with its suffix.
+    qsizetype longest = 0;
+    for (const QString& tail : memo.tails) {
+        if (!isAscii(tail)) {
+            if (fileName.toLower().endsWith(tail)) return lookUp();  // a glob of a user's own
+            continue;
+        }
+        if (tail.size() > longest && endsWithLowered(fileName, tail)) longest = tail.size();
+    }
+    if (longest > 0) return byGlobs(QStringView(fileName).right(longest));
+    if (!key.empty()) return byGlobs(QStringView(fileName).mid(dot));
     if (memo.kind == nullptr) memo.kind = &lookUp();
     return *memo.kind;
 }

@@ -16,6 +16,11 @@
 
 namespace kinds {
 
+// The characters a glob's element matches: each lower-case ASCII character by itself, and
+// whether it matches any character beyond ASCII.
+constexpr std::size_t BeyondAscii = 128;
+using ElementSet = std::bitset<BeyondAscii + 1>;
+
 // The kind of a file judged by its name alone: its type name and its icon, looked up once
 // per MIME type and kept.
 struct FileKind {
@@ -38,15 +43,18 @@ public:
     static QIcon iconOf(const FileKind& kind);
 
 private:
-    // A glob other than a plain "*.ext", with what an ASCII name needs to have for it to match.
+    // A glob other than a plain "*.ext", with what a name needs to have for it to match.
     struct OtherGlob {
-        QString glob;               // lower case
-        std::bitset<128> first;     // lower-case ASCII characters its first element matches
-        std::bitset<128> last;      // the same for its last element
-        bool anyFirst = true;       // starts with '*': no test of the first character
-        bool anyLast = true;        // ends with '*'
-        QString run;                // its longest run of plain characters, in any name it matches
-        std::bitset<128> runChars;  // the lower-case ASCII characters of that run
+        QString glob;  // lower case
+        bool caseSensitive = false;
+        bool ascii = false;    // every character of it
+        bool oneUnit = false;  // has '?': one UTF-16 unit here, one character to Qt
+        bool byHand = false;   // one Qt matches in a way of its own (see FileTypes.cpp)
+        ElementSet first;      // the characters its first element matches
+        ElementSet last;       // the same for its last element
+        bool anyFirst = true;  // starts with '*': no test of the first character
+        bool anyLast = true;   // ends with '*'
+        QString run;           // its longest run of plain characters, in any name it matches
     };
     struct SuffixMemo {
         const FileKind* kind = nullptr;
@@ -56,10 +64,11 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
     };
+    using Memo = std::unordered_map<std::u16string, const FileKind*, ViewHash, std::equal_to<>>;
 
     const FileKind& kindOfMime(const QMimeType& mime);
-    bool otherGlobMayMatch(QStringView fileName) const;
-    void addGlob(const QString& pattern);
+    bool matchOtherGlobs(QStringView fileName, std::u16string& matched) const;
+    void addGlob(const QString& pattern, bool caseSensitive);
     void loadGlobs();
 
     QMimeDatabase db_;
@@ -67,9 +76,12 @@ private:
     QHash<QString, std::shared_ptr<FileKind>> byMime_;
     // The memo by final suffix and what it needs to stay correct (see FileTypes.cpp).
     std::unordered_map<std::u16string, SuffixMemo, ViewHash, std::equal_to<>> bySuffix_;
+    // The memo of names that other globs or a longer glob match: by the globs and the suffix.
+    Memo byGlobs_;
     bool globsLoaded_ = false;
     bool globsKnown_ = false;
     QSet<QString> literalGlobs_;              // "makefile", "cmakelists.txt"
+    bool literalsAscii_ = true;               // every one of them in ASCII
     std::bitset<256> literalLengths_;         // their lengths (the last bit: any longer)
     QHash<QString, QStringList> multiGlobs_;  // "gz" -> {".tar.gz", ".svg.gz"...}
     QSet<QString> plainSuffixes_;             // "txt", "c": of the plain "*.ext" globs, lower case

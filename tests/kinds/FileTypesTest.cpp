@@ -94,6 +94,12 @@ TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
         // Suffixes that no glob names, and some that one names.
         u"写真.旅行 (12)"_qs, u"a.b c"_qs,      u"x.qqqzz"_qs,      u"y.QQQZZ"_qs,    u"report.final"_qs,
         u"v1.2"_qs,       u"v1.2.txt"_qs,      u"名前.Txt"_qs,
+        // One glob set and suffix, in other spellings; names whose copy in lower case is not
+        // character for character theirs (U+0130) or turns to ASCII (the Kelvin sign).
+        u"README (3)"_qs, u"readme 4"_qs,       u"README 5.html"_qs, u"Readme 6.HTML"_qs, u"x.TAR.gz"_qs,
+        u"y.tar.GZ"_qs,   u"z.Tar.Gz"_qs,       u"写真.tar.gz"_qs,  u"x.anim1.tar.gz"_qs, u"１２３.vdr"_qs,
+        u"ＲＥＡＤＭＥ.txt"_qs, u"資料.so.1"_qs, u"x.so.12"_qs, u"x.anim５"_qs,     u"ma\u212Aefile"_qs, u"\u212Aore"_qs,
+        u"README\u0130"_qs, u"\u0130.tar.gz"_qs, u"x.tar.gz\u0130"_qs, u"\u0130readme.txt"_qs, u"makef\u0130le.am"_qs,
     };
     // clang-format on
     for (int pass = 0; pass < 2; ++pass) {
@@ -172,6 +178,25 @@ TEST(FileTypes, SuffixesThatNoGlobNamesShareOneLookUp) {
     }
     EXPECT_EQ(database.count, lookups);
     EXPECT_NE(&types.kindOf(u"a.txt"_qs), &first);
+}
+
+// Names that globs other than a plain "*.ext" match, or a glob of several suffixes, share one
+// look-up for each set of globs and deciding suffix: a folder of "README (12)" or of
+// "写真 (12).tar.gz" asks the database once.
+TEST(FileTypes, NamesOfOneGlobSetShareOneLookUp) {
+    // clang-format off
+    const QString spellings[] = {
+        u"README (%1)"_qs, u"readme 説明 %1.md"_qs, u"写真 (%1).tar.gz"_qs, u"資料 %1.TAR.GZ"_qs, u"記録 %1.txt~"_qs,
+        u"データ %1.3"_qs,
+    };
+    // clang-format on
+    for (const QString& spelling : spellings) {
+        CountedLookups database;
+        kinds::FileTypes types(database.lookUp());
+        const kinds::FileKind& first = types.kindOf(spelling.arg(0));
+        for (int i = 1; i < 100; ++i) EXPECT_EQ(&types.kindOf(spelling.arg(i)), &first) << spelling.toStdString();
+        EXPECT_EQ(database.count, 1) << spelling.toStdString();
+    }
 }
 
 TEST(FileTypes, AnEmptyUserPackageFolderKeepsTheMemo) {
