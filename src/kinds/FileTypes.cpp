@@ -46,6 +46,12 @@ char16_t asciiLowered(QChar c) {
     return u == KelvinSign ? u'k' : u == CapitalIWithDot ? u'i' : u;
 }
 
+// The text's UTF-16 units, for the standard library's searches: Qt's own searches for one
+// character are made for long texts, and names are short.
+std::u16string_view unitsOf(QStringView text) {
+    return {text.utf16(), static_cast<std::size_t>(text.size())};
+}
+
 bool hasSurrogates(QStringView text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
@@ -267,7 +273,12 @@ void FileTypes::loadGlobs() {
 // characters and its longest plain run allow it, tested without a lower-case copy.
 bool FileTypes::matchOtherGlobs(QStringView name, std::u16string& matched) const {
     if (name.isEmpty()) return true;
-    const bool dotted = name.contains(QChar(CapitalIWithDot));
+    // Whether the name holds a U+0130, asked once and only when it matters.
+    int dottedState = -1;
+    const auto dotted = [&] {
+        if (dottedState < 0) dottedState = name.contains(QChar(CapitalIWithDot)) ? 1 : 0;
+        return dottedState == 1;
+    };
     QString lowerCopy;
     const auto lowered = [&]() -> const QString& {
         if (lowerCopy.isEmpty()) lowerCopy = name.toString().toLower();
@@ -276,7 +287,7 @@ bool FileTypes::matchOtherGlobs(QStringView name, std::u16string& matched) const
 
     // A literal in ASCII is only the copy of a name of ASCII characters and Kelvin signs.
     const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(name.size()), literalLengths_.size() - 1);
-    if (literalLengths_.test(length) && !dotted) {
+    if (literalLengths_.test(length) && !dotted()) {
         for (const QString& literal : literalGlobs_)
             if (literal.size() == name.size() && endsWithLowered(name, literal)) return false;
     }
@@ -295,9 +306,9 @@ bool FileTypes::matchOtherGlobs(QStringView name, std::u16string& matched) const
         const OtherGlob& other = otherGlobs_[i];
         if (!other.anyFirst && ruledOut(other.first, first)) continue;
         if (!other.anyLast && ruledOut(other.last, last)) continue;
-        const bool asIs = other.ascii && !dotted;
-        if (asIs ? !mayHoldLowered(name, other.run) : !lowered().contains(other.run)) continue;
+        if (other.ascii ? !mayHoldLowered(name, other.run) : !lowered().contains(other.run)) continue;
         if (other.byHand || (other.oneUnit && hasSurrogates(name))) return false;
+        const bool asIs = other.ascii && !dotted();
         // A glob in ASCII is matched on the name itself where the copy is character for
         // character the name's: what lowering does to other characters never makes them match.
         if (!(asIs ? globMatches(other.glob, name, asciiLower) : globMatches(other.glob, lowered(), same))) continue;
@@ -334,7 +345,8 @@ const FileKind& FileTypes::kindOf(const QString& fileName) {
         if (kind == nullptr) kind = &lookUp();
         return *kind;
     };
-    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const std::size_t lastDot = unitsOf(fileName).rfind(u'.');
+    const qsizetype dot = lastDot == std::u16string_view::npos ? -1 : static_cast<qsizetype>(lastDot);
     // '/' is in no name: it stands for "no period".
     const QStringView suffix = dot < 0 ? QStringView(u"/") : QStringView(fileName).mid(dot + 1);
     auto it = bySuffix_.find(std::u16string_view(suffix.utf16(), static_cast<std::size_t>(suffix.size())));
