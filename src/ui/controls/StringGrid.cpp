@@ -232,14 +232,19 @@ void TStringGrid::setCell(int col, int row, const QString& text) {
     if (setShortLatin1(col, row, text)) return;
     Text* at = textAt(col, row);
     if (at == nullptr) return;
-    const auto known = sharedIndex_.constFind(text);
-    std::uint32_t index = 0;
-    if (known != sharedIndex_.cend()) {
-        index = *known;
-    } else {
-        index = static_cast<std::uint32_t>(shared_.size());
-        shared_.push_back(text);
-        sharedIndex_.insert(text, index);
+    std::uint32_t index = lastSharedIndex_;
+    // The same characters where the one written last keeps them: text is a copy of it.
+    if (text.constData() != lastShared_.constData() || text.size() != lastShared_.size()) {
+        const auto known = sharedIndex_.constFind(text);
+        if (known != sharedIndex_.cend()) {
+            index = *known;
+        } else {
+            index = static_cast<std::uint32_t>(shared_.size());
+            shared_.push_back(text);
+            sharedIndex_.insert(text, index);
+        }
+        lastShared_ = text;
+        lastSharedIndex_ = index;
     }
     at->length = Text::Shared;
     std::memcpy(at->chars, &index, sizeof index);
@@ -372,6 +377,7 @@ void TStringGrid::dropUnheldTexts() {
     if (sharedAllHeld && blocksAllHeld) return;
     keepHeld(shared_, sharedTo);
     keepHeld(blocks_, blockTo);
+    lastShared_ = QString();
     if (!sharedAllHeld) {
         QHash<QString, std::uint32_t> index;
         index.reserve(static_cast<qsizetype>(shared_.size()));

@@ -122,6 +122,9 @@ private:
     // any more is dropped when the row or column count is next set.
     std::vector<QString> shared_;
     QHash<QString, std::uint32_t> sharedIndex_;
+    // The text written last and its index: a table writes one type name on many rows in turn.
+    QString lastShared_;
+    std::uint32_t lastSharedIndex_ = 0;
     // The blocks cells refer to; one no cell refers to any more is let go when the row or
     // column count is next set.
     struct Block {
