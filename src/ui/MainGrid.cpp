@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <future>
 #include <QPainter>
 #include <QScopeGuard>
 #include <string>
+#include <vector>
 
 #include "core/RowFormat.h"
 #include "core/Texts.h"
@@ -28,6 +30,39 @@ constexpr int ColumnWidths[ColumnCount] = {28, 22, 180, 80, 180, 80, 80};
 
 QLatin1String latin1(const std::string& text) {
     return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+constexpr unsigned Skipped = os::AttrHidden | os::AttrSystem | os::AttrDirectory;
+
+// What a row shows of a file that needs nothing of the window: its name as text, its size, the
+// date and time of its last change.
+struct RowText {
+    std::size_t entry;  // in the reading
+    QString name;
+    std::string size;
+    core::LocalStamp stamp;
+};
+
+// A large folder's rows are worked out a batch at a time on a thread of their own, while the
+// window fills in the rows of the batch before: about half of a row's work is this.
+constexpr std::size_t BatchEntries = 4096;
+
+std::vector<RowText> rowTexts(const os::FolderEntries& entries, std::size_t from) {
+    std::vector<RowText> rows;
+    const std::size_t to = std::min(entries.size(), from + BatchEntries);
+    rows.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) {
+        const os::DirEntry entry = entries[i];
+        if ((entry.attrs & Skipped) != 0) continue;
+        rows.push_back({i, names::decodeName(entry.name), core::formatSize(entry.size),
+                        core::formatStamp(os::localTime(entry.mtime))});
+    }
+    return rows;
+}
+
+std::future<std::vector<RowText>> batchFrom(const os::FolderEntries& entries, std::size_t from) {
+    const auto policy = entries.size() > BatchEntries ? std::launch::async : std::launch::deferred;
+    return std::async(policy, rowTexts, std::cref(entries), from);
 }
 
 }  // namespace
@@ -58,23 +93,25 @@ void TMainForm::SetDataToGrid(const FolderReading& folder) {
     const std::shared_ptr<const os::FolderEntries>& reading = folder.entries;
     const os::FolderEntries& entries = *reading;
 
-    constexpr unsigned skipped = os::AttrHidden | os::AttrSystem | os::AttrDirectory;
     grid->reserveRows(static_cast<int>(std::min<std::size_t>(entries.size() + 1, INT_MAX)));
     IconBitmaps.reserve(entries.size() + 1);
     int r = 1;
-    for (const os::DirEntry entry : entries) {
-        if ((entry.attrs & skipped) != 0) continue;
-        const QString name = names::decodeName(entry.name);
-        grid->setCell(0, r, latin1(core::formatRowNumber(r)));
-        grid->setCell(1, r, QLatin1String(" "));
-        SetIcon(name, 1, r);
-        grid->setBlockCell(2, r, reading, entries.nameBlock(), entry.name, names::decodeName);
-        grid->setCell(3, r, latin1(core::formatSize(entry.size)));
-        grid->setCell(4, r, GetFileTypeName(name));
-        const core::LocalStamp stamp = core::formatStamp(os::localTime(entry.mtime));
-        grid->setCell(5, r, latin1(stamp.date));
-        grid->setCell(6, r, latin1(stamp.time));
-        ++r;
+    // Waits for a batch still in the works before the reading can go, also when a row throws.
+    std::future<std::vector<RowText>> next = batchFrom(entries, 0);
+    for (std::size_t from = 0; from < entries.size(); from += BatchEntries) {
+        const std::vector<RowText> batch = next.get();
+        if (from + BatchEntries < entries.size()) next = batchFrom(entries, from + BatchEntries);
+        for (const RowText& row : batch) {
+            grid->setCell(0, r, latin1(core::formatRowNumber(r)));
+            grid->setCell(1, r, QLatin1String(" "));
+            SetIcon(row.name, 1, r);
+            grid->setBlockCell(2, r, reading, entries.nameBlock(), entries.name(row.entry), names::decodeName);
+            grid->setCell(3, r, latin1(row.size));
+            grid->setCell(4, r, GetFileTypeName(row.name));
+            grid->setCell(5, r, latin1(row.stamp.date));
+            grid->setCell(6, r, latin1(row.stamp.time));
+            ++r;
+        }
     }
     grid->setRowCount(r);
     // The first 1001 slots keep their bitmaps past a shorter table; slots added beyond them

@@ -250,6 +250,33 @@ TEST_F(DetailsTable, NumbersRowsRightAlignedAndGivesEveryRowAnIconPastRow1000) {
     EXPECT_EQ(heldIconBitmaps(), 0);
 }
 
+// A folder of some thousands of entries is worked through in batches: each row, across the
+// batches, is its file's, in the file system's order and numbered on, hidden entries and
+// folders left out wherever they fall.
+TEST_F(DetailsTable, ALargeFolderKeepsOrderNumbersAndCellsAcrossBatches) {
+    for (int i = 0; i < 9000; ++i) {
+        makeSparse(dir, "写真" + std::to_string(i) + ".jpg", i);
+        if (i % 300 == 0) dir.touch(".hidden" + std::to_string(i));
+        if (i % 700 == 0) dir.mkdir("folder" + std::to_string(i));
+    }
+    form->SetDataToGrid();
+    std::vector<std::string> expected;
+    for (const std::string& name : readdirOrder(dir.path()))
+        if (name.rfind("写真", 0) == 0) expected.push_back(name);
+    ASSERT_EQ(grid().rowCount(), 9001);
+    const QString typeName = grid().cell(4, 1);
+    EXPECT_FALSE(typeName.isEmpty());
+    for (int r = 1; r <= 9000; ++r) {
+        const std::string& name = expected[static_cast<std::size_t>(r - 1)];
+        ASSERT_EQ(grid().cell(2, r), QString::fromStdString(name)) << r;
+        EXPECT_EQ(grid().cell(0, r).trimmed(), QString::number(r));
+        const std::string size = name.substr(std::string("写真").size(), name.size() - std::string("写真.jpg").size());
+        EXPECT_EQ(grid().cell(3, r).trimmed(), QString::fromStdString(size)) << name;
+        EXPECT_EQ(grid().cell(4, r), typeName) << name;
+        EXPECT_EQ(grid().picture(1, r), IconBitmaps[static_cast<std::size_t>(r)]) << name;
+    }
+}
+
 struct EmptyCase {
     const char* title;
     void (*fill)(const TempDir&);
