@@ -316,6 +316,23 @@ TEST(StringGrid, ATextAndAPictureOfManyCellsAreHeldOnce) {
     EXPECT_EQ(grid.cell(4, 1), typeName);
 }
 
+// The text written last is found again without a look-up, also after the texts no cell held
+// any more were let go and the rest renumbered.
+TEST(StringGrid, ATextWrittenAgainAfterOthersWentIsItself) {
+    TStringGrid grid;
+    const QString gone = QStringLiteral("消える種類");
+    const QString kept = QStringLiteral("残る種類");
+    grid.setCell(4, 2, gone);
+    grid.setCell(4, 1, kept);
+    grid.setRowCount(2);  // no cell holds gone any more
+    grid.setRowCount(3);
+    grid.setCell(4, 2, kept);
+    grid.setCell(4, 3, kept);
+    EXPECT_EQ(grid.cell(4, 1), kept);
+    EXPECT_EQ(grid.cell(4, 2), kept);
+    EXPECT_EQ(grid.cell(4, 3), kept);
+}
+
 TEST(StringGrid, PicturesAreReferredToNotKept) {
     TStringGrid grid;
     auto picture = std::make_shared<const QPixmap>(8, 8);
