@@ -34,33 +34,50 @@ QLatin1String latin1(const std::string& text) {
 
 constexpr unsigned Skipped = os::AttrHidden | os::AttrSystem | os::AttrDirectory;
 
-// What a row shows of a file that needs nothing of the window: its name as text, its size, the
-// date and time of its last change.
-struct RowText {
-    std::size_t entry;  // in the reading
-    QString name;
-    std::string size;
-    core::LocalStamp stamp;
+// What the rows of a batch show of their files that needs nothing of the window: the names as
+// text, one after another in one block (no heap block of their own to leave behind), the sizes,
+// the dates and times of the last change.
+struct RowTexts {
+    struct Row {
+        std::size_t entry;    // in the reading
+        std::size_t nameEnd;  // in names
+        std::string size;
+        core::LocalStamp stamp;
+    };
+    std::vector<Row> rows;
+    std::vector<char16_t> names;
+
+    QString name(std::size_t k) const {
+        const std::size_t begin = k == 0 ? 0 : rows[k - 1].nameEnd;
+        return QString(reinterpret_cast<const QChar*>(names.data() + begin),
+                       static_cast<qsizetype>(rows[k].nameEnd - begin));
+    }
 };
 
 // A large folder's rows are worked out a batch at a time on a thread of their own, while the
 // window fills in the rows of the batch before: about half of a row's work is this.
 constexpr std::size_t BatchEntries = 4096;
 
-std::vector<RowText> rowTexts(const os::FolderEntries& entries, std::size_t from) {
-    std::vector<RowText> rows;
+RowTexts rowTexts(const os::FolderEntries& entries, std::size_t from) {
+    RowTexts batch;
     const std::size_t to = std::min(entries.size(), from + BatchEntries);
-    rows.reserve(to - from);
+    batch.rows.reserve(to - from);
+    // A name takes no more UTF-16 units as text than it has bytes: one block, never grown.
+    std::size_t bytes = 0;
+    for (std::size_t i = from; i < to; ++i) bytes += entries.name(i).size();
+    batch.names.reserve(bytes);
     for (std::size_t i = from; i < to; ++i) {
         const os::DirEntry entry = entries[i];
         if ((entry.attrs & Skipped) != 0) continue;
-        rows.push_back({i, names::decodeName(entry.name), core::formatSize(entry.size),
-                        core::formatStamp(os::localTime(entry.mtime))});
+        const QString name = names::decodeName(entry.name);
+        batch.names.insert(batch.names.end(), QStringView(name).utf16(), QStringView(name).utf16() + name.size());
+        batch.rows.push_back(
+            {i, batch.names.size(), core::formatSize(entry.size), core::formatStamp(os::localTime(entry.mtime))});
     }
-    return rows;
+    return batch;
 }
 
-std::future<std::vector<RowText>> batchFrom(const os::FolderEntries& entries, std::size_t from) {
+std::future<RowTexts> batchFrom(const os::FolderEntries& entries, std::size_t from) {
     const auto policy = entries.size() > BatchEntries ? std::launch::async : std::launch::deferred;
     return std::async(policy, rowTexts, std::cref(entries), from);
 }
@@ -97,17 +114,19 @@ void TMainForm::SetDataToGrid(const FolderReading& folder) {
     IconBitmaps.reserve(entries.size() + 1);
     int r = 1;
     // Waits for a batch still in the works before the reading can go, also when a row throws.
-    std::future<std::vector<RowText>> next = batchFrom(entries, 0);
+    std::future<RowTexts> next = batchFrom(entries, 0);
     for (std::size_t from = 0; from < entries.size(); from += BatchEntries) {
-        const std::vector<RowText> batch = next.get();
+        const RowTexts batch = next.get();
         if (from + BatchEntries < entries.size()) next = batchFrom(entries, from + BatchEntries);
-        for (const RowText& row : batch) {
+        for (std::size_t k = 0; k < batch.rows.size(); ++k) {
+            const RowTexts::Row& row = batch.rows[k];
+            const QString name = batch.name(k);
             grid->setCell(0, r, latin1(core::formatRowNumber(r)));
             grid->setCell(1, r, QLatin1String(" "));
-            SetIcon(row.name, 1, r);
+            SetIcon(name, 1, r);
             grid->setBlockCell(2, r, reading, entries.nameBlock(), entries.name(row.entry), names::decodeName);
             grid->setCell(3, r, latin1(row.size));
-            grid->setCell(4, r, GetFileTypeName(row.name));
+            grid->setCell(4, r, GetFileTypeName(name));
             grid->setCell(5, r, latin1(row.stamp.date));
             grid->setCell(6, r, latin1(row.stamp.time));
             ++r;
