@@ -46,12 +46,6 @@ char16_t asciiLowered(QChar c) {
     return u == KelvinSign ? u'k' : u == CapitalIWithDot ? u'i' : u;
 }
 
-// The text's UTF-16 units, for the standard library's searches: Qt's own searches for one
-// character are made for long texts, and names are short.
-std::u16string_view unitsOf(QStringView text) {
-    return {text.utf16(), static_cast<std::size_t>(text.size())};
-}
-
 bool hasSurrogates(QStringView text) {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
 }
@@ -345,8 +339,7 @@ const FileKind& FileTypes::kindOf(const QString& fileName) {
         if (kind == nullptr) kind = &lookUp();
         return *kind;
     };
-    const std::size_t lastDot = unitsOf(fileName).rfind(u'.');
-    const qsizetype dot = lastDot == std::u16string_view::npos ? -1 : static_cast<qsizetype>(lastDot);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
     // '/' is in no name: it stands for "no period".
     const QStringView suffix = dot < 0 ? QStringView(u"/") : QStringView(fileName).mid(dot + 1);
     auto it = bySuffix_.find(std::u16string_view(suffix.utf16(), static_cast<std::size_t>(suffix.size())));
