@@ -353,20 +353,18 @@ const FileKind& FileTypes::kindOf(const QString& fileName) {
             return *unnamedKind_;
         }
         SuffixMemo memo;
-        memo.tails = multiGlobs_.value(lower);
+        for (const QString& tail : multiGlobs_.value(lower))
+            (isAscii(tail) ? memo.tails : memo.otherTails).append(tail);
         it = bySuffix_.emplace(std::u16string(suffix.utf16(), static_cast<std::size_t>(suffix.size())), std::move(memo))
                  .first;
     }
     SuffixMemo& memo = it->second;
     // The longest glob of several suffixes that the name ends with decides with its suffix.
     qsizetype longest = 0;
-    for (const QString& tail : memo.tails) {
-        if (!isAscii(tail)) {
-            if (fileName.toLower().endsWith(tail)) return lookUp();  // a glob of a user's own
-            continue;
-        }
+    for (const QString& tail : memo.tails)
         if (tail.size() > longest && endsWithLowered(fileName, tail)) longest = tail.size();
-    }
+    for (const QString& tail : memo.otherTails)
+        if (fileName.toLower().endsWith(tail)) return lookUp();
     if (longest > 0) return byGlobs(QStringView(fileName).right(longest));
     if (!key.empty()) return byGlobs(QStringView(fileName).mid(dot));
     if (memo.kind == nullptr) memo.kind = &lookUp();

@@ -58,7 +58,8 @@ private:
     };
     struct SuffixMemo {
         const FileKind* kind = nullptr;
-        QStringList tails;  // longer globs that end in this suffix: ".tar.gz"
+        QStringList tails;       // longer globs that end in this suffix: ".tar.gz", in ASCII
+        QStringList otherTails;  // the same beyond ASCII (a user's own): for the database
     };
     struct ViewHash {
         using is_transparent = void;
