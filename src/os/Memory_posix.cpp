@@ -1,5 +1,7 @@
 #include "os/Memory.h"
 
+// Any header of the C library tells which one it is (glibc defines __GLIBC__ in it).
+#include <cstdlib>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
