@@ -2,6 +2,7 @@
 // and one rebuild of the details table, the window painted), side by side with a plain loop of
 // readdir and fstatat followed by the sort of the names; then choosing a drive whose folder
 // holds those files (three rebuilds) side by side with opening that folder.
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <QApplication>
@@ -61,21 +62,33 @@ int main(int argc, char** argv) {
     double base = 0, ours = 0;
     const double openRatio = bench::sideBySide(
         "opening a folder", 5, [&] { bench::readAndSort(big.path(), true); }, open, back, &base, &ours);
-    // Each run starts from the empty folder on the other volume.
+    // Each run starts from the empty folder on the other volume; the two take turns at going
+    // first.
     std::vector<double> opens, drives;
-    for (int round = 0; round < 5; ++round) {
+    const auto timeOpening = [&] {
         opens.push_back(bench::seconds(open));
         back();
+    };
+    const auto timeDrive = [&] {
         drives.push_back(bench::seconds([&] {
             form.DriveComboBox1->selectDrive(0);
             QApplication::processEvents();
         }));
         form.DriveComboBox1->selectDrive(1);
         QApplication::processEvents();
+    };
+    for (int round = 0; round < 7; ++round) {
+        if (round % 2 == 0) timeOpening();
+        timeDrive();
+        if (round % 2 != 0) timeOpening();
     }
     const double driveRatio = bench::median(drives) / bench::median(opens);
-    std::printf("choosing a drive: opening %.1f ms, drive %.1f ms, ratio %.2f\n", bench::median(opens) * 1e3,
-                bench::median(drives) * 1e3, driveRatio);
+    const auto [openLeast, openMost] = std::minmax_element(opens.begin(), opens.end());
+    const auto [driveLeast, driveMost] = std::minmax_element(drives.begin(), drives.end());
+    std::printf(
+        "choosing a drive, %zu rounds: opening %.1f ms (%.1f to %.1f), drive %.1f ms (%.1f to %.1f), ratio %.2f\n",
+        opens.size(), bench::median(opens) * 1e3, *openLeast * 1e3, *openMost * 1e3, bench::median(drives) * 1e3,
+        *driveLeast * 1e3, *driveMost * 1e3, driveRatio);
     const std::string files = std::to_string(folders.count) + " files";
     bench::result("opening a folder of " + files + " (lists, one table rebuild)", "<= 1.5 x readdir+fstatat+sort",
                   bench::ms(base), bench::ms(ours), openRatio, openRatio <= 1.5);
