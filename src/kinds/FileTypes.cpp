@@ -29,6 +29,9 @@ namespace kinds {
 
 namespace {
 
+// Literal names of this length or longer share the last list of them by length.
+constexpr std::size_t LongLiteral = 255;
+
 bool hasWildcard(QStringView text) {
     for (QChar c : text)
         if (c == u'*' || c == u'?' || c == u'[') return true;
@@ -173,9 +176,12 @@ void FileTypes::addGlob(const QString& pattern, bool caseSensitive) {
     const QString glob = pattern.toLower();
     if (glob.isEmpty()) return;
     if (!hasWildcard(glob)) {
+        if (literalGlobs_.contains(glob)) return;
         literalGlobs_.insert(glob);
         if (!isAscii(glob)) literalsAscii_ = false;
-        literalLengths_.set(std::min<std::size_t>(static_cast<std::size_t>(glob.size()), literalLengths_.size() - 1));
+        const std::size_t length = std::min(static_cast<std::size_t>(glob.size()), LongLiteral);
+        if (literalsByLength_.size() <= length) literalsByLength_.resize(length + 1);
+        literalsByLength_[length].push_back(glob);
         return;
     }
     if (glob.startsWith(QStringLiteral("*.")) && !hasWildcard(QStringView(glob).mid(1))) {
@@ -280,9 +286,9 @@ bool FileTypes::matchOtherGlobs(QStringView name, std::u16string& matched) const
     };
 
     // A literal in ASCII is only the copy of a name of ASCII characters and Kelvin signs.
-    const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(name.size()), literalLengths_.size() - 1);
-    if (literalLengths_.test(length) && !dotted()) {
-        for (const QString& literal : literalGlobs_)
+    const std::size_t length = std::min(static_cast<std::size_t>(name.size()), LongLiteral);
+    if (length < literalsByLength_.size() && !literalsByLength_[length].empty() && !dotted()) {
+        for (const QString& literal : literalsByLength_[length])
             if (literal.size() == name.size() && endsWithLowered(name, literal)) return false;
     }
     if (!literalsAscii_ && literalGlobs_.contains(lowered())) return false;
@@ -360,10 +366,12 @@ const FileKind& FileTypes::kindOf(const QString& fileName) {
     }
     SuffixMemo& memo = it->second;
     // The longest glob of several suffixes that the name ends with decides with its suffix.
+    // (Read through const: a list that is walked as it stands would detach, and an empty one
+    // is made anew on every walk.)
     qsizetype longest = 0;
-    for (const QString& tail : memo.tails)
+    for (const QString& tail : std::as_const(memo.tails))
         if (tail.size() > longest && endsWithLowered(fileName, tail)) longest = tail.size();
-    for (const QString& tail : memo.otherTails)
+    for (const QString& tail : std::as_const(memo.otherTails))
         if (fileName.toLower().endsWith(tail)) return lookUp();
     if (longest > 0) return byGlobs(QStringView(fileName).right(longest));
     if (!key.empty()) return byGlobs(QStringView(fileName).mid(dot));

@@ -81,9 +81,10 @@ private:
     Memo byGlobs_;
     bool globsLoaded_ = false;
     bool globsKnown_ = false;
-    QSet<QString> literalGlobs_;              // "makefile", "cmakelists.txt"
-    bool literalsAscii_ = true;               // every one of them in ASCII
-    std::bitset<256> literalLengths_;         // their lengths (the last bit: any longer)
+    QSet<QString> literalGlobs_;  // "makefile", "cmakelists.txt"
+    bool literalsAscii_ = true;   // every one of them in ASCII
+    // The same by length, the last of them any longer: a name is held against those of its length.
+    std::vector<std::vector<QString>> literalsByLength_;
     QHash<QString, QStringList> multiGlobs_;  // "gz" -> {".tar.gz", ".svg.gz"...}
     QSet<QString> plainSuffixes_;             // "txt", "c": of the plain "*.ext" globs, lower case
     const FileKind* unnamedKind_ = nullptr;   // of a name that no glob matches
