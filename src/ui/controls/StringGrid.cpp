@@ -111,15 +111,18 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent) {
     colCount_ = InitialCount;
     rowCount_ = InitialCount;
     pictures_.resize(static_cast<std::size_t>(colCount_));
+    // The headers are hidden before the model comes: a visible one would be measured in its
+    // bold face, loaded for nothing at start-up.
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
     model_ = new Model(this);
     setModel(model_);
     setItemDelegate(new CellPainter(this));
 
-    horizontalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultSectionSize(DefaultColWidth);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    setRowHeader();
+    shapeRowHeader(verticalHeader());
     for (int c = 0; c < colCount_; ++c) setColumnWidth(c, DefaultColWidth);
 
     setShowGrid(false);  // lines are drawn around the fixed cells only
@@ -171,6 +174,13 @@ void TStringGrid::setColCount(int count) {
 void TStringGrid::setRowHeader() {
     auto* header = new QHeaderView(Qt::Vertical, this);
     setVerticalHeader(header);  // the view lets go of the former one
+    shapeRowHeader(header);
+}
+
+// The table's first header of the rows is the view's own, shaped as a fresh one would be.
+void TStringGrid::shapeRowHeader(QHeaderView* header) {
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
     header->hide();
     header->setMinimumSectionSize(0);
     header->setDefaultSectionSize(DefaultRowHeight);
