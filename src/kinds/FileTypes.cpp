@@ -176,7 +176,7 @@ void FileTypes::addGlob(const QString& pattern, bool caseSensitive) {
     const QString glob = pattern.toLower();
     if (glob.isEmpty()) return;
     if (!hasWildcard(glob)) {
-        if (literalGlobs_.contains(glob)) return;
+        if (literalGlobs_.contains(glob)) return;  // named by several types: listed once
         literalGlobs_.insert(glob);
         if (!isAscii(glob)) literalsAscii_ = false;
         const std::size_t length = std::min(static_cast<std::size_t>(glob.size()), LongLiteral);

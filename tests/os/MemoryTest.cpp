@@ -41,6 +41,7 @@ TEST(ReturnFreeMemory, PagesFreedBeforeABlockStillInUseGoBack) {
     os::returnFreeMemory();
     const long after = residentKiB();
     EXPECT_GT(before - after, 50 * 1024) << "resident " << before << " KiB before, " << after << " KiB after";
+    // What is still in use keeps its contents: only free pages were given back.
     EXPECT_EQ(kept[BlockSize - 1], 2);
     std::free(kept);
 }

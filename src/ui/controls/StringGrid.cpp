@@ -30,6 +30,17 @@ constexpr int SizingMargin = 2;  // how near a column's right edge a press start
 
 constexpr std::uint32_t Unheld = UINT32_MAX;
 
+// A header of the rows as the table keeps it: hidden, every row of the same fixed height, not
+// clickable. The table's first is the view's own, shaped so; later ones are made fresh.
+void shapeRowHeader(QHeaderView* header) {
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->hide();
+    header->setMinimumSectionSize(0);
+    header->setDefaultSectionSize(DefaultRowHeight);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+}
+
 // Gives each held entry (any value but Unheld in to) its place among the held ones, in order;
 // returns how many are held.
 std::size_t numberHeld(std::vector<std::uint32_t>& to) {
@@ -175,16 +186,6 @@ void TStringGrid::setRowHeader() {
     auto* header = new QHeaderView(Qt::Vertical, this);
     setVerticalHeader(header);  // the view lets go of the former one
     shapeRowHeader(header);
-}
-
-// The table's first header of the rows is the view's own, shaped as a fresh one would be.
-void TStringGrid::shapeRowHeader(QHeaderView* header) {
-    header->setSectionsClickable(false);
-    header->setHighlightSections(false);
-    header->hide();
-    header->setMinimumSectionSize(0);
-    header->setDefaultSectionSize(DefaultRowHeight);
-    header->setSectionResizeMode(QHeaderView::Fixed);
 }
 
 void TStringGrid::setRowCount(int count) {

@@ -96,7 +96,6 @@ private:
     static_assert(sizeof(Text) == 12);
 
     void setRowHeader();
-    static void shapeRowHeader(QHeaderView* header);
     bool setShortLatin1(int col, int row, QStringView text);
     Text* textAt(int col, int row);
     const Text* textAt(int col, int row) const;
