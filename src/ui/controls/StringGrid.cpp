@@ -241,37 +241,46 @@ bool TStringGrid::setShortLatin1(int col, int row, QStringView text) {
 
 void TStringGrid::setCell(int col, int row, const QString& text) {
     if (setShortLatin1(col, row, text)) return;
-    Text* at = textAt(col, row);
-    if (at == nullptr) return;
-    std::uint32_t index = lastSharedIndex_;
-    // The same characters where the one written last keeps them: text is a copy of it.
-    if (text.constData() != lastShared_.constData() || text.size() != lastShared_.size()) {
+    Text* cell = textAt(col, row);
+    if (cell == nullptr) return;
+    // The same characters where a text written of late keeps them: text is a copy of it. (The
+    // texts kept hold their characters, so no other text can come to have them there.)
+    const std::uint64_t at = reinterpret_cast<std::uintptr_t>(text.constData()) / alignof(std::max_align_t);
+    RecentText& recent = recentShared_[(at * 0x9E3779B97F4A7C15u) >> 58];
+    if (text.constData() != recent.text.constData() || text.size() != recent.text.size()) {
         const auto known = sharedIndex_.constFind(text);
         if (known != sharedIndex_.cend()) {
-            index = *known;
+            recent.index = *known;
         } else {
-            index = static_cast<std::uint32_t>(shared_.size());
+            recent.index = static_cast<std::uint32_t>(shared_.size());
             shared_.push_back(text);
-            sharedIndex_.insert(text, index);
+            sharedIndex_.insert(text, recent.index);
         }
-        lastShared_ = text;
-        lastSharedIndex_ = index;
+        recent.text = shared_[recent.index];  // not text: a copy that only this held would stay
     }
-    at->length = Text::Shared;
-    std::memcpy(at->chars, &index, sizeof index);
-    if (row < rowCount_ && isVisible()) model_->changed(col, row);
+    const std::uint32_t index = recent.index;
+    cell->length = Text::Shared;
+    std::memcpy(cell->chars, &index, sizeof index);
+    if (row < rowCount_ && isVisible()) shown(col, row);
 }
 
+// Written for every cell of a table: what is seldom needed is left to calls of its own, which
+// the common case does without.
 void TStringGrid::setCell(int col, int row, QLatin1String text) {
-    if (text.size() > static_cast<qsizetype>(Text::InlineMax)) {
-        setCell(col, row, QString(text));
-        return;
-    }
+    if (text.size() > static_cast<qsizetype>(Text::InlineMax)) return setLongLatin1(col, row, text);
     Text* at = textAt(col, row);
     if (at == nullptr) return;
     at->length = static_cast<std::uint8_t>(text.size());
     if (!text.isEmpty()) std::memcpy(at->chars, text.data(), static_cast<std::size_t>(text.size()));
-    if (row < rowCount_ && isVisible()) model_->changed(col, row);
+    if (row < rowCount_ && isVisible()) shown(col, row);
+}
+
+void TStringGrid::setLongLatin1(int col, int row, QLatin1String text) {
+    setCell(col, row, QString(text));
+}
+
+void TStringGrid::shown(int col, int row) {
+    model_->changed(col, row);
 }
 
 void TStringGrid::setBlockCell(int col, int row, const std::shared_ptr<const void>& owner, std::string_view block,
@@ -299,7 +308,7 @@ void TStringGrid::setBlockCell(int col, int row, const std::shared_ptr<const voi
     std::memcpy(at->chars, &span.block, sizeof span.block);
     std::memcpy(at->chars + 1, &span.length, sizeof span.length);
     std::memcpy(at->chars + 3, &span.start, sizeof span.start);
-    if (row < rowCount_ && isVisible()) model_->changed(col, row);
+    if (row < rowCount_ && isVisible()) shown(col, row);
 }
 
 TStringGrid::Picture TStringGrid::picture(int col, int row) const {
@@ -322,14 +331,17 @@ void TStringGrid::setPicture(int col, int row, const Picture& picture) {
         // The entry of the last cells given this picture, unless the picture they referred to
         // is gone (a new one may have its address): those cells keep showing nothing.
         std::uint32_t& known = pictureIndex_[picture.get()];
-        if (known == 0 || pictureRefs_[known - 1].lock() != picture) {
+        // (Their reference shares picture's count when it is picture: a count lives while any
+        // reference to it does, so no other picture can have it.)
+        const std::weak_ptr<const QPixmap>* ref = known == 0 ? nullptr : &pictureRefs_[known - 1];
+        if (ref == nullptr || ref->owner_before(picture) || picture.owner_before(*ref)) {
             pictureRefs_.push_back(picture);
             known = static_cast<std::uint32_t>(pictureRefs_.size());
         }
         index = known;
     }
     column[static_cast<std::size_t>(row)] = index;
-    if (row < rowCount_ && isVisible()) model_->changed(col, row);
+    if (row < rowCount_ && isVisible()) shown(col, row);
 }
 
 // The row count is set once a table is written: drop the slack that growing row by row left.
@@ -338,13 +350,9 @@ void TStringGrid::trimCapacity(std::vector<T>& cells) {
     if (cells.capacity() > cells.size() + cells.size() / 4 + 64) cells.shrink_to_fit();
 }
 
-TStringGrid::Text* TStringGrid::textAt(int col, int row) {
-    if (col < 0 || col >= colCount_ || row < 0) return nullptr;
-    if (row >= storedRows_) {
-        texts_.resize(static_cast<std::size_t>(row + 1) * static_cast<std::size_t>(colCount_));
-        storedRows_ = row + 1;
-    }
-    return &texts_[static_cast<std::size_t>(row) * colCount_ + col];
+void TStringGrid::storeRowsTo(int row) {
+    texts_.resize(static_cast<std::size_t>(row + 1) * static_cast<std::size_t>(colCount_));
+    storedRows_ = row + 1;
 }
 
 const TStringGrid::Text* TStringGrid::textAt(int col, int row) const {
@@ -388,7 +396,7 @@ void TStringGrid::dropUnheldTexts() {
     if (sharedAllHeld && blocksAllHeld) return;
     keepHeld(shared_, sharedTo);
     keepHeld(blocks_, blockTo);
-    lastShared_ = QString();
+    recentShared_.fill({});
     if (!sharedAllHeld) {
         QHash<QString, std::uint32_t> index;
         index.reserve(static_cast<qsizetype>(shared_.size()));

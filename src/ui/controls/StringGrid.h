@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -97,7 +98,16 @@ private:
 
     void setRowHeader();
     bool setShortLatin1(int col, int row, QStringView text);
-    Text* textAt(int col, int row);
+    // Written for every cell of a table: kept short enough to be inlined.
+    Text* textAt(int col, int row) {
+        if (col < 0 || col >= colCount_ || row < 0) return nullptr;
+        if (row >= storedRows_) storeRowsTo(row);
+        return &texts_[static_cast<std::size_t>(row) * static_cast<std::size_t>(colCount_)
+                       + static_cast<std::size_t>(col)];
+    }
+    void storeRowsTo(int row);
+    void setLongLatin1(int col, int row, QLatin1String text);
+    void shown(int col, int row);  // tells the view of a visible cell's change
     const Text* textAt(int col, int row) const;
     static std::uint32_t sharedIndex(const Text& text);
     struct BlockSpan {
@@ -122,9 +132,13 @@ private:
     // any more is dropped when the row or column count is next set.
     std::vector<QString> shared_;
     QHash<QString, std::uint32_t> sharedIndex_;
-    // The text written last and its index: a table writes one type name on many rows in turn.
-    QString lastShared_;
-    std::uint32_t lastSharedIndex_ = 0;
+    // Texts written of late and their indexes, by where their characters are: a table writes
+    // the same few type names over and over, each time a copy of one text.
+    struct RecentText {
+        QString text;
+        std::uint32_t index = 0;
+    };
+    std::array<RecentText, 64> recentShared_;  // by a hash of the characters' address
     // The blocks cells refer to; one no cell refers to any more is let go when the row or
     // column count is next set.
     struct Block {
