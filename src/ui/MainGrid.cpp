@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <future>
 #include <QPainter>
 #include <QScopeGuard>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/RowFormat.h"
@@ -41,6 +43,7 @@ struct RowTexts {
     struct Row {
         std::size_t entry;    // in the reading
         std::size_t nameEnd;  // in names
+        std::string number;   // of the row in the table
         std::string size;
         core::LocalStamp stamp;
     };
@@ -54,11 +57,24 @@ struct RowTexts {
     }
 };
 
-// A large folder's rows are worked out a batch at a time on a thread of their own, while the
-// window fills in the rows of the batch before: about half of a row's work is this.
+// A large folder's rows are worked out a batch at a time on threads of their own, while the
+// window fills in the rows of the batch before: about half of a row's work is this, and it
+// is the slower half, so two batches are worked out at once where the machine has the cores.
 constexpr std::size_t BatchEntries = 4096;
 
-RowTexts rowTexts(const os::FolderEntries& entries, std::size_t from) {
+std::size_t batchesAhead() {
+    return std::thread::hardware_concurrency() >= 3 ? 2 : 1;
+}
+
+// The rows that the entries from from to to give.
+int rowsOf(const os::FolderEntries& entries, std::size_t from, std::size_t to) {
+    int rows = 0;
+    for (std::size_t i = from; i < to; ++i)
+        if ((entries.attrs(i) & Skipped) == 0) ++rows;
+    return rows;
+}
+
+RowTexts rowTexts(const os::FolderEntries& entries, std::size_t from, int firstRow) {
     RowTexts batch;
     const std::size_t to = std::min(entries.size(), from + BatchEntries);
     batch.rows.reserve(to - from);
@@ -71,15 +87,17 @@ RowTexts rowTexts(const os::FolderEntries& entries, std::size_t from) {
         if ((entry.attrs & Skipped) != 0) continue;
         const QString name = names::decodeName(entry.name);
         batch.names.insert(batch.names.end(), QStringView(name).utf16(), QStringView(name).utf16() + name.size());
-        batch.rows.push_back(
-            {i, batch.names.size(), core::formatSize(entry.size), core::formatStamp(os::localTime(entry.mtime))});
+        const int row = firstRow + static_cast<int>(batch.rows.size());
+        batch.rows.push_back({i, batch.names.size(), core::formatRowNumber(row), core::formatSize(entry.size),
+                              core::formatStamp(os::localTime(entry.mtime))});
     }
     return batch;
 }
 
-std::future<RowTexts> batchFrom(const os::FolderEntries& entries, std::size_t from) {
+// The batch of the entries from from on, whose first row is firstRow.
+std::future<RowTexts> batchFrom(const os::FolderEntries& entries, std::size_t from, int firstRow) {
     const auto policy = entries.size() > BatchEntries ? std::launch::async : std::launch::deferred;
-    return std::async(policy, rowTexts, std::cref(entries), from);
+    return std::async(policy, rowTexts, std::cref(entries), from, firstRow);
 }
 
 }  // namespace
@@ -113,15 +131,27 @@ void TMainForm::SetDataToGrid(const FolderReading& folder) {
     grid->reserveRows(static_cast<int>(std::min<std::size_t>(entries.size() + 1, INT_MAX)));
     IconBitmaps.reserve(entries.size() + 1);
     int r = 1;
-    // Waits for a batch still in the works before the reading can go, also when a row throws.
-    std::future<RowTexts> next = batchFrom(entries, 0);
-    for (std::size_t from = 0; from < entries.size(); from += BatchEntries) {
-        const RowTexts batch = next.get();
-        if (from + BatchEntries < entries.size()) next = batchFrom(entries, from + BatchEntries);
+    // The batches in the works, in their order; each waits, when it goes, for its work to end
+    // before the reading can go, also when a row throws.
+    std::deque<std::future<RowTexts>> ahead;
+    std::size_t nextFrom = 0;
+    int nextRow = r;
+    const auto startNext = [&] {
+        const std::size_t to = std::min(entries.size(), nextFrom + BatchEntries);
+        ahead.push_back(batchFrom(entries, nextFrom, nextRow));
+        nextRow += rowsOf(entries, nextFrom, to);
+        nextFrom = to;
+    };
+    const std::size_t depth = batchesAhead();
+    while (ahead.size() < depth && nextFrom < entries.size()) startNext();
+    while (!ahead.empty()) {
+        const RowTexts batch = ahead.front().get();
+        ahead.pop_front();
+        if (nextFrom < entries.size()) startNext();
         for (std::size_t k = 0; k < batch.rows.size(); ++k) {
             const RowTexts::Row& row = batch.rows[k];
             const QString name = batch.name(k);
-            grid->setCell(0, r, latin1(core::formatRowNumber(r)));
+            grid->setCell(0, r, latin1(row.number));
             grid->setCell(1, r, QLatin1String(" "));
             SetIcon(name, 1, r);
             grid->setBlockCell(2, r, reading, entries.nameBlock(), entries.name(row.entry), names::decodeName);
