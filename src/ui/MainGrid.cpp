@@ -74,8 +74,12 @@ int rowsOf(const os::FolderEntries& entries, std::size_t from, std::size_t to) {
     return rows;
 }
 
-RowTexts rowTexts(const os::FolderEntries& entries, std::size_t from, int firstRow) {
-    RowTexts batch;
+// The batch of the entries from from on, whose first row is firstRow, written into the room of
+// spare, a batch done with.
+RowTexts rowTexts(const os::FolderEntries& entries, std::size_t from, int firstRow, RowTexts spare) {
+    RowTexts batch = std::move(spare);
+    batch.rows.clear();
+    batch.names.clear();
     const std::size_t to = std::min(entries.size(), from + BatchEntries);
     batch.rows.reserve(to - from);
     // A name takes no more UTF-16 units as text than it has bytes: one block, never grown.
@@ -94,10 +98,10 @@ RowTexts rowTexts(const os::FolderEntries& entries, std::size_t from, int firstR
     return batch;
 }
 
-// The batch of the entries from from on, whose first row is firstRow.
-std::future<RowTexts> batchFrom(const os::FolderEntries& entries, std::size_t from, int firstRow) {
+// The same, on a thread of its own where the folder takes more than one batch.
+std::future<RowTexts> batchFrom(const os::FolderEntries& entries, std::size_t from, int firstRow, RowTexts spare) {
     const auto policy = entries.size() > BatchEntries ? std::launch::async : std::launch::deferred;
-    return std::async(policy, rowTexts, std::cref(entries), from, firstRow);
+    return std::async(policy, rowTexts, std::cref(entries), from, firstRow, std::move(spare));
 }
 
 }  // namespace
@@ -134,18 +138,22 @@ void TMainForm::SetDataToGrid(const FolderReading& folder) {
     // The batches in the works, in their order; each waits, when it goes, for its work to end
     // before the reading can go, also when a row throws.
     std::deque<std::future<RowTexts>> ahead;
+    // A batch done with lends its room to the next one: fresh pages cost more than the rows'
+    // texts, and a large folder takes hundreds of batches.
+    RowTexts spare;
     std::size_t nextFrom = 0;
     int nextRow = r;
     const auto startNext = [&] {
         const std::size_t to = std::min(entries.size(), nextFrom + BatchEntries);
-        ahead.push_back(batchFrom(entries, nextFrom, nextRow));
+        ahead.push_back(batchFrom(entries, nextFrom, nextRow, std::move(spare)));
+        spare = {};
         nextRow += rowsOf(entries, nextFrom, to);
         nextFrom = to;
     };
     const std::size_t depth = batchesAhead();
     while (ahead.size() < depth && nextFrom < entries.size()) startNext();
     while (!ahead.empty()) {
-        const RowTexts batch = ahead.front().get();
+        RowTexts batch = ahead.front().get();
         ahead.pop_front();
         if (nextFrom < entries.size()) startNext();
         for (std::size_t k = 0; k < batch.rows.size(); ++k) {
@@ -161,6 +169,7 @@ void TMainForm::SetDataToGrid(const FolderReading& folder) {
             grid->setCell(6, r, latin1(row.stamp.time));
             ++r;
         }
+        spare = std::move(batch);
     }
     grid->setRowCount(r);
     // The first 1001 slots keep their bitmaps past a shorter table; slots added beyond them
