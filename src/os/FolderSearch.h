@@ -153,6 +153,8 @@ public:
     const_iterator end() const { return {this, records_.size()}; }
 
     static constexpr unsigned Unsettled = 0xFF;
+    // A file's entry whose details are still to be looked up.
+    static constexpr unsigned NeedsDetails = 0xFE;
 
 private:
     struct Record {

@@ -4,6 +4,7 @@
 #include "os/Syscalls.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace os {
@@ -37,24 +40,28 @@ struct Found {
 };
 
 // What a look at one entry of a folder came to.
-enum class Look { Known, Vanished, NeedsAnswer };
+enum class Look { Known, Vanished, NeedsAnswer, NeedsDetails };
 
-// Classifies one entry of the folder dirFd by what readdir said, where that is enough: never a
+// Classifies one entry of a folder by what readdir said, where that is enough: never a
 // folder (the mount point of a dead network share blocks any stat until the server answers),
-// never a hidden entry, which no listing shows; a regular file with a stat of it in its own
-// folder, for its details. A link, or an entry of unknown type, needs an answer from wherever
-// it leads: NeedsAnswer.
-Look classify(int dirFd, const dirent& e, bool hidden, SearchDepth depth, Found& found) {
+// never a hidden entry, which no listing shows. A regular file whose details are asked for
+// needs a stat of it in its own folder: NeedsDetails. A link, or an entry of unknown type,
+// needs an answer from wherever it leads: NeedsAnswer.
+Look classify(const dirent& e, bool hidden, SearchDepth depth, Found& found) {
     const bool typeKnown = e.d_type != DT_LNK && e.d_type != DT_UNKNOWN;
     if (hidden || (typeKnown && (depth == SearchDepth::Kinds || e.d_type != DT_REG))) {
         found.attrs = kindOfType(e.d_type);
         return Look::Known;
     }
-    if (!typeKnown) return Look::NeedsAnswer;
+    return typeKnown ? Look::NeedsDetails : Look::NeedsAnswer;
+}
+
+// The details of the regular file name in the folder dirFd, from a stat of it there.
+Look detailsOf(int dirFd, const char* name, Found& found) {
     struct stat st {};
-    if (syscalls().fstatat(dirFd, e.d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (syscalls().fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT) return Look::Vanished;
-        found.attrs = kindOfType(e.d_type);  // no stat allowed: what readdir said
+        found.attrs = AttrArchive;  // no stat allowed: what readdir said
         return Look::Known;
     }
     found.attrs = kindOfMode(st.st_mode);
@@ -197,13 +204,59 @@ size_t folderFileSize(int fd) {
     return std::min<size_t>(static_cast<size_t>(st.st_size), size_t{256} << 20);
 }
 
+// A large folder's files are looked up on several threads at once, each taking the next run of
+// entries: their stats are most of the reading's time, and each waits on the system alone.
+constexpr std::size_t DetailsOnThreadsFrom = 4096;
+constexpr std::size_t DetailsRun = 256;
+constexpr unsigned DetailsThreads = 4;
+
+// Looks up the details of the entries of out marked NeedsDetails (count of them), in the
+// folder dirFd; one that went in the meantime is marked Unsettled. Returns whether any went.
+bool lookUpDetails(int dirFd, FolderEntries& out, std::size_t count) {
+    const std::size_t entries = out.size();
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> vanished{false};
+    // Each run is one thread's alone, and out neither grows nor moves meanwhile.
+    const auto work = [&] {
+        std::string name;
+        for (std::size_t from; (from = next.fetch_add(DetailsRun)) < entries;) {
+            for (std::size_t i = from; i < std::min(entries, from + DetailsRun); ++i) {
+                if (out.attrs(i) != FolderEntries::NeedsDetails) continue;
+                name.assign(out.name(i));
+                Found found;
+                if (detailsOf(dirFd, name.c_str(), found) == Look::Vanished) {
+                    out.settle(i, FolderEntries::Unsettled, 0, 0);
+                    vanished = true;
+                } else {
+                    out.settle(i, found.attrs, found.size, found.mtime);
+                }
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    if (count >= DetailsOnThreadsFrom) {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, DetailsThreads);
+        try {
+            while (helpers.size() + 1 < threads) helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: those there are do the work.
+        }
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return vanished;
+}
+
 // Calls take(name, found) for every entry but "." and ".." that accept(name) lets through,
 // after reserve(size of the folder's file); for an entry that needs following, defer(name)
 // in its place and, once every entry is read, settle(k, found) for the k-th deferred (found
-// null where it vanished). Returns 0 or the errno.
-template <typename Reserve, typename Accept, typename Take, typename Defer, typename Settle>
+// null where it vanished); for a file whose details are still to be looked up, later(name) in
+// its place and, once every entry is read, details(the folder's descriptor). Returns 0 or the
+// errno.
+template <typename Reserve, typename Accept, typename Take, typename Defer, typename Settle, typename Later,
+          typename Details>
 int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Accept accept, Take take, Defer defer,
-                 Settle settle) {
+                 Settle settle, Later later, Details details) {
     const Syscalls& sc = syscalls();
     int fd = sc.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
@@ -228,8 +281,11 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
         if (!accept(name, e->d_type)) continue;
         Found found;
         const bool hidden = name.front() == '.';
-        const Look look = classify(fd, *e, hidden, depth, found);
-        if (look == Look::Vanished) continue;
+        const Look look = classify(*e, hidden, depth, found);
+        if (look == Look::NeedsDetails) {
+            later(name);
+            continue;
+        }
         if (look == Look::NeedsAnswer) {
             followed.add(name, e->d_type);
             defer(name);
@@ -238,6 +294,7 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
         if (hidden) found.attrs |= AttrHidden;
         take(name, found);
     }
+    details(fd);
     followed.settle(fd, depth, settle);
     ::closedir(dir);
     return err;
@@ -248,6 +305,7 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
 core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out) {
     out.clear();
     std::vector<std::size_t> deferredAt;  // where each deferred entry stands in out
+    std::size_t needDetails = 0;
     bool vanished = false;
     const int err = forEachEntry(
         // A folder's file takes some 24 bytes per entry beside its names: room for about that
@@ -265,6 +323,13 @@ core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEn
                 return;
             }
             out.settle(deferredAt[k], found->attrs, found->size, found->mtime);
+        },
+        [&](std::string_view name) {
+            out.add(name, FolderEntries::NeedsDetails);
+            ++needDetails;
+        },
+        [&](int fd) {
+            if (needDetails > 0 && lookUpDetails(fd, out, needDetails)) vanished = true;
         });
     if (vanished) out.dropUnsettled();
     out.fit();
@@ -285,7 +350,8 @@ core::SysError listSubfolders(const std::string& path, std::vector<std::string>&
         [&deferred](std::string_view name) { deferred.emplace_back(name); },
         [&](std::size_t k, const Found* found) {
             if (found && (found->attrs & AttrDirectory)) out.push_back(std::move(deferred[k]));
-        });
+        },
+        [](std::string_view) {}, [](int) {});
     return core::SysError::fromErrno(err);
 }
 

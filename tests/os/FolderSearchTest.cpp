@@ -234,6 +234,43 @@ TEST_F(FolderSearch, EntryThatVanishesBeforeItsStatIsSkipped) {
     }
 }
 
+// A folder of thousands of files, whose details are looked up on several threads: each file
+// gets its own size, time and read-only mark, whatever thread looked it up, and one that goes
+// before its stat is left out.
+TEST_F(FolderSearch, ALargeFolderGivesEachFileItsOwnDetails) {
+    constexpr int Files = 9000;
+    const auto nameOf = [](int i) { return "写真 " + std::to_string(i) + ".jpg"; };
+    for (int i = 0; i < Files; ++i) {
+        const std::string name = nameOf(i);
+        const int fd = open((dir_ / name).c_str(), O_CREAT | O_WRONLY, i % 7 == 0 ? 0444 : 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(0, ftruncate(fd, i));
+        close(fd);
+        setTime(dir_, name, 1'500'000'000 + i);
+    }
+    SyscallSwap swap;
+    os::syscalls().fstatat = vanishingFstatat;
+    victimFolder = dir_.path();
+    victim = nameOf(Files / 2);
+    const std::map<std::string, os::DirEntry> found = search(os::SearchDepth::Details);
+    EXPECT_EQ(dir_.names().size(), found.size());
+    EXPECT_EQ(0u, found.count(victim));
+    for (int i = 0; i < Files; ++i) {
+        if (i == Files / 2) continue;
+        const auto it = found.find(nameOf(i));
+        ASSERT_NE(found.end(), it) << nameOf(i);
+        EXPECT_EQ(i, it->second.size) << nameOf(i);
+        EXPECT_EQ(1'500'000'000 + i, it->second.mtime) << nameOf(i);
+        EXPECT_EQ(i % 7 == 0 ? AttrArchive | AttrReadOnly : AttrArchive, it->second.attrs) << nameOf(i);
+    }
+    // The other sorts of entry are as in a small folder.
+    EXPECT_EQ(5, found.at("plain.txt").size);
+    EXPECT_EQ(5, found.at("linkfile").size);
+    EXPECT_EQ(AttrDirectory, found.at("sub").attrs);
+    EXPECT_EQ(AttrArchive | AttrHidden, found.at(".hidden").attrs);
+    EXPECT_EQ(0, found.at(".hidden").size);
+}
+
 // A folder whose reading breaks off with EIO (a failing disk, a share gone away) after
 // readsLeft entries, "." and ".." included.
 int readsLeft = 0;
