@@ -55,9 +55,11 @@ std::string changeExtension(std::string_view name, std::string_view ext, const P
 }
 
 bool isPlainName(std::string_view newName, const PathRules& rules) {
-    return !newName.empty() && newName != "." && newName != ".."
-           && newName.find_first_of(rules.notInNames) == std::string_view::npos
-           && newName.find('\0') == std::string_view::npos;
+    if (newName.empty() || newName == "." || newName == "..") return false;
+    // The name is searched once for each character it may not hold (memchr), not the set of
+    // them once for each of its characters: a batch asks this of every name, twice.
+    const auto holds = [newName](char c) { return newName.find(c) != std::string_view::npos; };
+    return !holds('\0') && std::none_of(rules.notInNames.begin(), rules.notInNames.end(), holds);
 }
 
 }  // namespace core
