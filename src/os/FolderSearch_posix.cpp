@@ -39,6 +39,16 @@ struct Found {
     std::int64_t mtime = 0;
 };
 
+// The kind a stat gives and, with details, a regular file's size, change time and read-only mark.
+void takeStat(const struct stat& st, bool details, Found& found) {
+    found.attrs = kindOfMode(st.st_mode);
+    if (details && S_ISREG(st.st_mode)) {
+        found.size = static_cast<std::int64_t>(st.st_size);
+        found.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+        if ((st.st_mode & 0222) == 0) found.attrs |= AttrReadOnly;
+    }
+}
+
 // What a look at one entry of a folder came to.
 enum class Look { Known, Vanished, NeedsAnswer, NeedsDetails };
 
@@ -64,12 +74,7 @@ Look detailsOf(int dirFd, const char* name, Found& found) {
         found.attrs = AttrArchive;  // no stat allowed: what readdir said
         return Look::Known;
     }
-    found.attrs = kindOfMode(st.st_mode);
-    if (S_ISREG(st.st_mode)) {
-        found.size = static_cast<std::int64_t>(st.st_size);
-        found.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-        if ((st.st_mode & 0222) == 0) found.attrs |= AttrReadOnly;
-    }
+    takeStat(st, true, found);
     return Look::Known;
 }
 
@@ -87,12 +92,7 @@ bool follow(int dirFd, const char* name, unsigned char type, SearchDepth depth, 
     }
     struct stat st {};
     if (sc.fstatat(dirFd, name, &st, 0) == 0) {
-        found.attrs = kindOfMode(st.st_mode);
-        if (depth == SearchDepth::Details && S_ISREG(st.st_mode)) {
-            found.size = static_cast<std::int64_t>(st.st_size);
-            found.mtime = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-            if ((st.st_mode & 0222) == 0) found.attrs |= AttrReadOnly;
-        }
+        takeStat(st, depth == SearchDepth::Details, found);
         return true;
     }
     // Not reachable through a link (dangling, a loop, a denied path) or gone altogether.
