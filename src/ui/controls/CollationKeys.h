@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <QString>
 #include <string>
+#include <string_view>
 
 class QLocale;
 
@@ -24,6 +25,10 @@ public:
     // appended. Keys cut at the same limit compare as the whole keys do, except where they are
     // equal: the whole keys then tell.
     bool append(const QString& text, std::string& keys, std::size_t limit = SIZE_MAX) const;
+
+    // The same for a file name as its bytes, keyed as names::decodeName shows it. Safe to call
+    // from several threads at once.
+    bool appendName(std::string_view name, std::string& keys, std::size_t limit = SIZE_MAX) const;
 
 private:
     void* collator_ = nullptr;  // ICU: the collator; Windows: the locale's name, a std::wstring

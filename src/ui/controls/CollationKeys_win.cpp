@@ -5,6 +5,8 @@
 #include <string>
 #include <windows.h>
 
+#include "names/NameCodec.h"
+
 // The system's own sort keys for the locale, letter case ignored (LCMAP_SORTKEY: bytes that
 // compare as CompareStringEx does).
 CollationKeys::CollationKeys(const QLocale& locale) {
@@ -31,4 +33,8 @@ bool CollationKeys::append(const QString& text, std::string& keys, std::size_t l
     const size_t keyLength = made > 0 ? size_t(made) - 1 : 0;  // without the closing zero
     keys.resize(at + std::min(keyLength, limit));
     return keyLength <= limit;
+}
+
+bool CollationKeys::appendName(std::string_view name, std::string& keys, std::size_t limit) const {
+    return append(names::decodeName(name), keys, limit);
 }

@@ -86,7 +86,7 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
     ends.reserve(count);
     bool anyCut = false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (collation.ready() && !collation.append(names::decodeName(bytes(i)), keys, KeyPrefix)) anyCut = true;
+        if (collation.ready() && !collation.appendName(bytes(i), keys, KeyPrefix)) anyCut = true;
         ends.push_back(static_cast<std::uint32_t>(keys.size()));
     }
     const auto prefixOf = [&](std::uint32_t i) { return keyAt(keys, ends, i); };
@@ -108,7 +108,7 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
             std::vector<std::uint32_t> at(run.size());  // places in run
             std::iota(at.begin(), at.end(), 0u);
             for (const std::uint32_t i : run) {
-                collation.append(names::decodeName(bytes(i)), whole);
+                collation.appendName(bytes(i), whole);
                 wholeEnds.push_back(whole.size());
             }
             sortByKey(
