@@ -1,7 +1,9 @@
 #include "ui/controls/NameOrder.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstring>
 #include <numeric>
 #include <QLocale>
 #include <string>
@@ -25,6 +27,26 @@ std::string foldedKey(const QString& text, std::string_view bytes) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return key;
+}
+
+// How many bytes of each name's key the first sort goes by: three words.
+constexpr std::size_t KeyPrefix = 24;
+
+// Word w of a slot of key bytes, read so that words compare as the bytes do.
+std::uint64_t wordOf(const char* slot, std::size_t w) {
+    std::uint64_t word;
+    std::memcpy(&word, slot + w * 8, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+}
+
+// Two slots of KeyPrefix key bytes compared as their bytes are, a word at a time.
+int compareSlots(const char* a, const char* b) {
+    for (std::size_t w = 0; w < KeyPrefix / 8; ++w) {
+        const std::uint64_t x = wordOf(a, w), y = wordOf(b, w);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
 }
 
 // Key i of keys laid end to end in one buffer, key i ending where ends[i] says.
@@ -76,21 +98,23 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
     // ignored, accents not), made with the settings Qt's collator gives them when it ignores
     // case. A whole key runs to 100 bytes and more for a Japanese name; a million of them would
     // outweigh the names. So the names are sorted by the first KeyPrefix bytes of their keys,
-    // laid end to end in one buffer, and only names whose cut keys are equal get their whole
-    // keys, a run at a time.
-    constexpr std::size_t KeyPrefix = 24;
+    // each in a slot of that size, and only names whose cut keys are equal get their whole
+    // keys, a run at a time. A shorter key is padded with zero bytes, which no key holds, so
+    // that it still goes before the longer keys it begins.
     const CollationKeys collation(locale);  // without one every key is empty: names go by their bytes
     std::string keys;
-    std::vector<std::uint32_t> ends;  // key i is keys[ends[i - 1], ends[i])
     keys.reserve(count * KeyPrefix);
-    ends.reserve(count);
     bool anyCut = false;
     for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t at = keys.size();
         if (collation.ready() && !collation.appendName(bytes(i), keys, KeyPrefix)) anyCut = true;
-        ends.push_back(static_cast<std::uint32_t>(keys.size()));
+        keys.resize(at + KeyPrefix);
     }
-    const auto prefixOf = [&](std::uint32_t i) { return keyAt(keys, ends, i); };
-    sortByKey(order, bytes, prefixOf);
+    const auto slotOf = [&keys](std::uint32_t i) { return keys.data() + std::size_t{i} * KeyPrefix; };
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int c = compareSlots(slotOf(a), slotOf(b));
+        return c != 0 ? c < 0 : bytes(a) < bytes(b);
+    });
     if (!anyCut) return order;
 
     // Runs of equal cut keys, each sorted again by the whole keys.
@@ -98,9 +122,9 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
     std::vector<std::size_t> wholeEnds;
     for (std::size_t first = 0; first < order.size();) {
         std::size_t last = first + 1;
-        const std::string_view prefix = prefixOf(order[first]);
-        while (last < order.size() && prefixOf(order[last]) == prefix) ++last;
-        if (last - first > 1 && prefix.size() == KeyPrefix) {
+        const char* slot = slotOf(order[first]);
+        while (last < order.size() && compareSlots(slotOf(order[last]), slot) == 0) ++last;
+        if (last - first > 1 && slot[KeyPrefix - 1] != 0) {  // keys that may go on
             whole.clear();
             wholeEnds.clear();
             std::vector<std::uint32_t> run(order.begin() + static_cast<std::ptrdiff_t>(first),

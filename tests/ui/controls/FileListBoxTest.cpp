@@ -177,7 +177,9 @@ TEST(SortOrder, IsTheOrderOfQtsCollatorWithCaseIgnored) {
         "議事録 第３四半期 最終版 確認用 めも B.txt", "議事録 第３四半期 最終版 確認用 めも a.txt",
         "議事録 第３四半期 最終版 確認用 めも Ａ.txt", "議事録 第３四半期 最終版 確認用 メモ.txt",
         "議事録 第３四半期 最終版 確認用 めも", "a long common beginning of names, then-b.txt",
-        "A LONG COMMON BEGINNING OF NAMES, THEN-A.TXT", "a long common beginning of names, then-a.txt"};
+        "A LONG COMMON BEGINNING OF NAMES, THEN-A.TXT", "a long common beginning of names, then-a.txt",
+        // Short names alike for their first letters, whose bytes go the other way.
+        "abcdB", "abcda", "abcdefghijB", "abcdefghija", "abcdefghijklmnopqB", "abcdefghijklmnopqa"};
     const std::vector<std::string_view> bytes(names.begin(), names.end());
     QCollator collator{QLocale::system()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
