@@ -52,6 +52,7 @@ public:
     ~ReallocBlock() { std::free(items_); }
 
     std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
     const T* data() const { return items_; }
     T* data() { return items_; }
     const T& operator[](std::size_t i) const { return items_[i]; }
@@ -120,6 +121,8 @@ public:
     // Takes out the entries whose attributes are ~0 (their names' bytes stay in the block).
     void dropUnsettled();
     void reserve(std::size_t entries, std::size_t nameBytes);
+    // The bytes its blocks take.
+    std::size_t bytesHeld() const { return records_.capacity() * sizeof(Record) + names_.capacity(); }
     // Gives back the room reserved past the entries; for the end of a reading.
     void fit();
     void clear();

@@ -16,6 +16,10 @@
 namespace {
 
 constexpr int RowHeight = 18;
+// A former reading of up to this many bytes is kept for the next one: rereading a folder then
+// writes into blocks already at hand, not into fresh pages.
+constexpr std::size_t SpareUpTo = 2 << 20;
+constexpr std::size_t SpareSlack = 64 << 10;  // beyond one and a half times the reading shown
 
 // Rows of the list's fixed height.
 class FileRowDelegate : public QStyledItemDelegate {
@@ -46,12 +50,16 @@ public:
         return {};
     }
 
-    // Puts new entries in place of the old, in one reset of the views.
-    void replace(std::shared_ptr<const os::FolderEntries> found, std::vector<std::uint32_t> rows) {
+    // Puts new entries in place of the old, in one reset of the views; gives back the reading
+    // the old ones were in.
+    std::shared_ptr<const os::FolderEntries> replace(std::shared_ptr<const os::FolderEntries> found,
+                                                     std::vector<std::uint32_t> rows) {
         beginResetModel();
         rows_ = std::move(rows);
-        found_ = rows_.empty() ? nullptr : std::move(found);
+        std::swap(found_, found);
+        if (rows_.empty()) found_ = nullptr;
         endResetModel();
+        return found;
     }
 
     std::string_view name(size_t row) const { return found_->name(rows_[row]); }
@@ -178,17 +186,34 @@ const std::vector<char>& TFileListBox::selectionFlags() const {
     return selFlags_;
 }
 
+// A former reading is written again only where the list made it and no one else holds it (no
+// one else can come to hold it now: only the list knows of it), and kept only while it is
+// small and not much larger than the reading shown, so that leaving a folder for a smaller one
+// gives its room back.
+void TFileListBox::keepSpare(std::shared_ptr<const os::FolderEntries> old, std::size_t shownBytes) {
+    spare_.reset();
+    if (!old || old.get() != ownReading_ || old.use_count() != 1) return;
+    const std::size_t bytes = old->bytesHeld();
+    if (bytes > SpareUpTo || bytes > shownBytes + shownBytes / 2 + SpareSlack) return;
+    spare_ = std::const_pointer_cast<os::FolderEntries>(std::move(old));
+    spare_->clear();
+}
+
 void TFileListBox::list(const FolderReading* reading) {
     // The folder is read once (or taken from the reading of the change under way); every
     // pattern is then tried on each name, and a name that n patterns match stands n times.
     // Names in a folder are unique, so each gets one sort key.
     std::shared_ptr<const os::FolderEntries> found;
+    const os::FolderEntries* made = nullptr;  // found, when the list read it
     if (reading) {
         if (!reading->error) found = reading->entries;  // not searchable: no entries
     } else {
         if (const core::SysError err = os::setCurrentDir(directory_)) throw systemError(err);
-        auto own = std::make_shared<os::FolderEntries>();
-        if (!os::searchFolder(".", os::SearchDepth::Kinds, *own)) found = std::move(own);
+        std::shared_ptr<os::FolderEntries> own = spare_ ? std::move(spare_) : std::make_shared<os::FolderEntries>();
+        if (!os::searchFolder(".", os::SearchDepth::Kinds, *own)) {
+            made = own.get();
+            found = std::move(own);
+        }
     }
     const NameMask mask(mask_);
     std::vector<std::uint32_t> picked;  // index into found
@@ -214,7 +239,11 @@ void TFileListBox::list(const FolderReading* reading) {
     rows.reserve(total);
     for (std::uint32_t i : order) rows.insert(rows.end(), copies[i], picked[i]);
     const int former = count();
-    model_->replace(std::move(found), std::move(rows));
+    const os::FolderEntries* shown = found.get();
+    std::shared_ptr<const os::FolderEntries> old = model_->replace(std::move(found), std::move(rows));
+    if (count() == 0) shown = made = nullptr;  // an empty list keeps no reading
+    keepSpare(std::move(old), shown ? shown->bytesHeld() : 0);
+    ownReading_ = made;
     if (leftALongList(former, count())) {  // a fresh layout
         setViewMode(IconMode);
         setViewMode(ListMode);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <QListView>
 #include <string>
 #include <string_view>
@@ -55,8 +56,14 @@ private:
     // Lists reading's entries, or (null) enters the folder and reads it.
     void list(const FolderReading* reading = nullptr);
     const std::vector<char>& selectionFlags() const;
+    // Keeps old, the reading shown before, for the next reading to fill, where it may be.
+    void keepSpare(std::shared_ptr<const os::FolderEntries> old, std::size_t shownBytes);
 
     FileListModel* model_;
+    // The list's own reading, which it shows, when it made the one it shows.
+    const os::FolderEntries* ownReading_ = nullptr;
+    // A former reading of its own that no one else holds, cleared, for the next to fill.
+    std::shared_ptr<os::FolderEntries> spare_;
     std::string directory_;
     std::string mask_ = "*.*";
     // Selected flag per entry, made from the selection model when first asked after a change.

@@ -277,6 +277,59 @@ TEST_F(FileListBoxTest, RereadClearsSelectionAndShowsRenames) {
     EXPECT_TRUE(list_.selectedNames().empty());
 }
 
+// A list reads its folder again into the room of a former reading of its own: every listing
+// must show its own folder's names alone, however the names grew or shrank in between, and a
+// reading handed to the list by a change of folder is never written again.
+TEST_F(FileListBoxTest, EachListingAgainShowsItsFolderAsItIsNow) {
+    const auto names = [](int count, const std::string& stem) {
+        Names made;
+        for (int i = 0; i < count; ++i) made.push_back(stem + " " + std::to_string(1000 + i) + ".txt");
+        return made;
+    };
+    const std::string longStem = "議事録 第３四半期 最終版 確認用 " + std::string(150, 'x');
+    struct Step {
+        const char* what;
+        Names files;  // what the folder holds
+    };
+    const Step steps[] = {
+        {"a few short names", names(3, "a")},
+        {"more and longer names", names(40, longStem)},
+        {"fewer and shorter names", names(2, "b")},
+        {"no names", {}},
+        {"many names again", names(300, "c")},
+        {"a few short names again", names(3, "d")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const std::string& name : dir_.names()) ASSERT_EQ(unlink((dir_ / name).c_str()), 0);
+        for (const std::string& name : step.files) dir_.touch(name);
+        if (list_.directory().empty())
+            list_.setDirectory(dir_.path());
+        else
+            list_.Reread();
+        EXPECT_EQ(entriesOf(list_), step.files);
+    }
+
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    const FolderReading handed = readCurrentFolder(dir_.path());
+    list_.setDirectory(handed);
+    Names read;
+    for (const os::DirEntry entry : *handed.entries) read.emplace_back(entry.name);
+    std::sort(read.begin(), read.end());
+    ASSERT_EQ(read, names(3, "d"));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        for (const std::string& name : dir_.names()) ASSERT_EQ(unlink((dir_ / name).c_str()), 0);
+        for (const std::string& name : step.files) dir_.touch(name);
+        list_.Reread();
+        EXPECT_EQ(entriesOf(list_), step.files);
+    }
+    Names still;
+    for (const os::DirEntry entry : *handed.entries) still.emplace_back(entry.name);
+    std::sort(still.begin(), still.end());
+    EXPECT_EQ(still, read);
+}
+
 TEST_F(FileListBoxTest, SelectionIsReadTopToBottom) {
     for (const char* name : {"d", "c", "b", "a", "e"}) dir_.touch(name);
     dir_.touch("b2");
