@@ -291,6 +291,7 @@ TEST_F(FileListBoxTest, EachListingAgainShowsItsFolderAsItIsNow) {
         const char* what;
         Names files;  // what the folder holds
     };
+    // clang-format off
     const Step steps[] = {
         {"a few short names", names(3, "a")},
         {"more and longer names", names(40, longStem)},
@@ -299,6 +300,7 @@ TEST_F(FileListBoxTest, EachListingAgainShowsItsFolderAsItIsNow) {
         {"many names again", names(300, "c")},
         {"a few short names again", names(3, "d")},
     };
+    // clang-format on
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         for (const std::string& name : dir_.names()) ASSERT_EQ(unlink((dir_ / name).c_str()), 0);
