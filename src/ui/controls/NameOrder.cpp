@@ -99,15 +99,16 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
     // case. A whole key runs to 100 bytes and more for a Japanese name; a million of them would
     // outweigh the names. So the names are sorted by the first KeyPrefix bytes of their keys,
     // each in a slot of that size, and only names whose cut keys are equal get their whole
-    // keys, a run at a time. A shorter key is padded with zero bytes, which no key holds, so
-    // that it still goes before the longer keys it begins.
+    // keys, a run at a time. A shorter key is padded with zero bytes (ICU's keys hold none, and
+    // the system's keys on Windows end in one), so it still goes before the keys it begins.
     const CollationKeys collation(locale);  // without one every key is empty: names go by their bytes
     std::string keys;
-    keys.reserve(count * KeyPrefix);
+    keys.reserve(count * KeyPrefix + 1);  // a cut key is asked one byte past its slot
+    std::vector<bool> cut(count);         // whether name i's key goes on past its slot
     bool anyCut = false;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::size_t at = keys.size();
-        if (collation.ready() && !collation.appendName(bytes(i), keys, KeyPrefix)) anyCut = true;
+        if (collation.ready() && !collation.appendName(bytes(i), keys, KeyPrefix)) cut[i] = anyCut = true;
         keys.resize(at + KeyPrefix);
     }
     const auto slotOf = [&keys](std::uint32_t i) { return keys.data() + std::size_t{i} * KeyPrefix; };
@@ -123,8 +124,10 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
     for (std::size_t first = 0; first < order.size();) {
         std::size_t last = first + 1;
         const char* slot = slotOf(order[first]);
-        while (last < order.size() && compareSlots(slotOf(order[last]), slot) == 0) ++last;
-        if (last - first > 1 && slot[KeyPrefix - 1] != 0) {  // keys that may go on
+        bool goesOn = cut[order[first]];
+        for (; last < order.size() && compareSlots(slotOf(order[last]), slot) == 0; ++last)
+            goesOn = goesOn || cut[order[last]];
+        if (last - first > 1 && goesOn) {
             whole.clear();
             wholeEnds.clear();
             std::vector<std::uint32_t> run(order.begin() + static_cast<std::ptrdiff_t>(first),

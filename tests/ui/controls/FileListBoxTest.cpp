@@ -196,6 +196,28 @@ TEST(SortOrder, IsTheOrderOfQtsCollatorWithCaseIgnored) {
     EXPECT_EQ(got, want);
 }
 
+// A large folder's names are ordered with one slot of key bytes per name beside the order
+// itself: the keys' buffer is never grown while it is filled (a copy of it twice the size would
+// stand while the old one is still held).
+TEST(SortOrder, TakesOneSlotOfKeyBytesPerName) {
+    if (QLocale::system().language() == QLocale::C) GTEST_SKIP() << "the C locale keys names of its own";
+    constexpr std::size_t Count = 40000;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < Count; ++i)  // long names, whose keys are cut, in pairs alike but for case
+        names.push_back(std::to_string(i / 2) + " 議事録 第３四半期 最終版" + (i % 2 ? ".txt" : ".TXT"));
+    const std::vector<std::string_view> bytes(names.begin(), names.end());
+    const std::size_t before = heapInUse();
+    std::size_t most = before;
+    std::size_t asked = 0;
+    const std::vector<std::uint32_t> order = nameOrder(bytes.size(), [&](std::uint32_t i) {
+        if (++asked % 97 == 0) most = std::max(most, heapInUse());
+        return bytes[i];
+    });
+    ASSERT_EQ(order.size(), Count);
+    ASSERT_GT(asked, Count);  // asked again after the keys were made: by the sort, for names alike
+    EXPECT_LT(most - before, Count * (24 + 2 * sizeof(std::uint32_t)) + (256 << 10));
+}
+
 // The order and mask tests also run under real users' locales (see CMakeLists.txt): this
 // one fails there when the locale asked for is not installed and C would silently stand in.
 TEST(CollationLocale, IsTheOneAskedFor) {
