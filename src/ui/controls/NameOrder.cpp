@@ -74,6 +74,7 @@ std::vector<std::uint32_t> nameOrder(const std::vector<std::string_view>& names)
 std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
     std::vector<std::uint32_t> order(count);
     std::iota(order.begin(), order.end(), 0u);
+    if (count < 2) return order;  // no collator to be opened for an empty folder
     const QLocale locale = QLocale::system();
     if (locale.language() == QLocale::C) {
         // The C locale's sort keys are the bare text whatever the case setting; its
