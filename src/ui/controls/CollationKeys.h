@@ -26,8 +26,7 @@ public:
     // equal: the whole keys then tell.
     bool append(const QString& text, std::string& keys, std::size_t limit = SIZE_MAX) const;
 
-    // The same for a file name as its bytes, keyed as names::decodeName shows it. Safe to call
-    // from several threads at once.
+    // The same for a file name as its bytes, keyed as names::decodeName shows it.
     bool appendName(std::string_view name, std::string& keys, std::size_t limit = SIZE_MAX) const;
 
 private:

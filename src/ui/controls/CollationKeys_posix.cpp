@@ -63,8 +63,7 @@ bool CollationKeys::append(const QString& text, std::string& keys, std::size_t l
 }
 
 // A name that is UTF-8 is keyed from its bytes, with no text made of it; the others as they
-// are shown. ICU's collators are safe to share between threads for the calls that leave them
-// as they are, as this one does.
+// are shown.
 bool CollationKeys::appendName(std::string_view name, std::string& keys, std::size_t limit) const {
     if (!collator_) return true;
     if (!QByteArrayView(name.data(), static_cast<qsizetype>(name.size())).isValidUtf8())

@@ -1,7 +1,6 @@
 #include "ui/controls/NameOrder.h"
 
 #include <algorithm>
-#include <bit>
 #include <climits>
 #include <cstring>
 #include <numeric>
@@ -29,25 +28,8 @@ std::string foldedKey(const QString& text, std::string_view bytes) {
     return key;
 }
 
-// How many bytes of each name's key the first sort goes by: three words.
+// How many bytes of each name's key the first sort goes by.
 constexpr std::size_t KeyPrefix = 24;
-
-// Word w of a slot of key bytes, read so that words compare as the bytes do.
-std::uint64_t wordOf(const char* slot, std::size_t w) {
-    std::uint64_t word;
-    std::memcpy(&word, slot + w * 8, 8);
-    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
-    return word;
-}
-
-// Two slots of KeyPrefix key bytes compared as their bytes are, a word at a time.
-int compareSlots(const char* a, const char* b) {
-    for (std::size_t w = 0; w < KeyPrefix / 8; ++w) {
-        const std::uint64_t x = wordOf(a, w), y = wordOf(b, w);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return 0;
-}
 
 // Key i of keys laid end to end in one buffer, key i ending where ends[i] says.
 template <typename End>
@@ -114,7 +96,7 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
     }
     const auto slotOf = [&keys](std::uint32_t i) { return keys.data() + std::size_t{i} * KeyPrefix; };
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int c = compareSlots(slotOf(a), slotOf(b));
+        const int c = std::memcmp(slotOf(a), slotOf(b), KeyPrefix);
         return c != 0 ? c < 0 : bytes(a) < bytes(b);
     });
     if (!anyCut) return order;
@@ -126,7 +108,7 @@ std::vector<std::uint32_t> nameOrder(std::size_t count, const NameOf& bytes) {
         std::size_t last = first + 1;
         const char* slot = slotOf(order[first]);
         bool goesOn = cut[order[first]];
-        for (; last < order.size() && compareSlots(slotOf(order[last]), slot) == 0; ++last)
+        for (; last < order.size() && std::memcmp(slotOf(order[last]), slot, KeyPrefix) == 0; ++last)
             goesOn = goesOn || cut[order[last]];
         if (last - first > 1 && goesOn) {
             whole.clear();
