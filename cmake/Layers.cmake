@@ -5,7 +5,7 @@
 set(EXT_LAYERS core os names kinds ui/controls ui app)
 set(EXT_LAYER_core_USES "")
 set(EXT_LAYER_os_USES core)
-set(EXT_LAYER_names_USES "")
+set(EXT_LAYER_names_USES core)
 set(EXT_LAYER_kinds_USES "")
 set(EXT_LAYER_ui/controls_USES core os names)
 set(EXT_LAYER_ui_USES core os names kinds ui/controls)

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#include "core/Utf8.h"
+
 namespace names {
 
 namespace {
@@ -32,6 +34,36 @@ QString decodeName(std::string_view bytes) {
         if (!shiftJis.hasError()) return text;
     }
     return QString::fromLatin1(bytes.data(), size);
+}
+
+void appendDecodedName(std::string_view bytes, std::vector<char16_t>& out) {
+    // Valid UTF-8, nearly every name, is decoded straight into the block; the rest as above.
+    const std::size_t at = out.size();
+    out.resize(at + bytes.size());  // never more units than bytes
+    char16_t* unit = out.data() + at;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte < 0x80) {
+            *unit++ = byte;
+            ++i;
+            continue;
+        }
+        const core::Utf8Char c = core::readUtf8(bytes, i);
+        if (c.length == 0) {
+            out.resize(at);
+            const QString text = decodeName(bytes);
+            out.insert(out.end(), QStringView(text).utf16(), QStringView(text).utf16() + text.size());
+            return;
+        }
+        if (c.code < 0x10000) {
+            *unit++ = static_cast<char16_t>(c.code);
+        } else {
+            *unit++ = static_cast<char16_t>(0xD800 + ((c.code - 0x10000) >> 10));
+            *unit++ = static_cast<char16_t>(0xDC00 + (c.code & 0x3FF));
+        }
+        i += c.length;
+    }
+    out.resize(static_cast<std::size_t>(unit - out.data()));
 }
 
 std::string encodeName(const QString& text) {

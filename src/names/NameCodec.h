@@ -3,12 +3,16 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace names {
 
 // A name's bytes as text for display: UTF-8 where valid, else Shift-JIS where that decodes
 // cleanly, else Latin-1. Display only: operations always use the bytes.
 QString decodeName(std::string_view bytes);
+
+// The same text appended to out, units one after another: names decoded into one block.
+void appendDecodedName(std::string_view bytes, std::vector<char16_t>& out);
 
 // Text typed by the user as the bytes the file system takes (UTF-8).
 std::string encodeName(const QString& text);

@@ -82,15 +82,16 @@ RowTexts rowTexts(const os::FolderEntries& entries, std::size_t from, int firstR
     batch.names.clear();
     const std::size_t to = std::min(entries.size(), from + BatchEntries);
     batch.rows.reserve(to - from);
-    // A name takes no more UTF-16 units as text than it has bytes: one block, never grown.
+    // A name takes no more UTF-16 units as text than it has bytes: one block, never grown
+    // within the batch. It is made with some room over, so that the next batches' names, a
+    // few bytes more or less, fit in the same pages.
     std::size_t bytes = 0;
     for (std::size_t i = from; i < to; ++i) bytes += entries.name(i).size();
-    batch.names.reserve(bytes);
+    if (batch.names.capacity() < bytes) batch.names.reserve(bytes + bytes / 4);
     for (std::size_t i = from; i < to; ++i) {
         const os::DirEntry entry = entries[i];
         if ((entry.attrs & Skipped) != 0) continue;
-        const QString name = names::decodeName(entry.name);
-        batch.names.insert(batch.names.end(), QStringView(name).utf16(), QStringView(name).utf16() + name.size());
+        names::appendDecodedName(entry.name, batch.names);
         const int row = firstRow + static_cast<int>(batch.rows.size());
         batch.rows.push_back({i, batch.names.size(), core::formatRowNumber(row), core::formatSize(entry.size),
                               core::formatStamp(os::localTime(entry.mtime))});
@@ -129,8 +130,10 @@ void TMainForm::SetDataToGrid(const FolderReading& folder) {
     for (int c = 0; c < ColumnCount; ++c) grid->setCell(c, 0, QString::fromUtf8(texts::GridHeaders[c]));
 
     // The table's name cells refer to the reading's names, which it keeps.
-    const std::shared_ptr<const os::FolderEntries>& reading = folder.entries;
-    const os::FolderEntries& entries = *reading;
+    // One holder for all of them, made once: a holder made for each cell costs two atomic
+    // updates a row, on a line the batch threads read.
+    const std::shared_ptr<const void> reading = folder.entries;
+    const os::FolderEntries& entries = *folder.entries;
 
     grid->reserveRows(static_cast<int>(std::min<std::size_t>(entries.size() + 1, INT_MAX)));
     IconBitmaps.reserve(entries.size() + 1);

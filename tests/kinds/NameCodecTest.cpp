@@ -45,6 +45,25 @@ TEST_P(DecodeName, ShowsTheBytesAsText) {
         << names::decodeName(GetParam().bytes).toStdString();
 }
 
+TEST_P(DecodeName, AppendsTheSameTextToABlock) {
+    std::vector<char16_t> block{u'x'};
+    names::appendDecodedName(GetParam().bytes, block);
+    EXPECT_EQ(u'x' + GetParam().text, QString(reinterpret_cast<const QChar*>(block.data()), std::ssize(block)));
+}
+
+TEST(DecodeNames, OneBlockHoldsEachNameAsShownAlone) {
+    // Every case after every other: nothing of a name that is not UTF-8 carries to the next.
+    std::vector<char16_t> block;
+    QString expected;
+    for (const DecodeCase& before : Decode)
+        for (const DecodeCase& after : Decode) {
+            names::appendDecodedName(before.bytes, block);
+            names::appendDecodedName(after.bytes, block);
+            expected += before.text + after.text;
+        }
+    EXPECT_EQ(expected, QString(reinterpret_cast<const QChar*>(block.data()), std::ssize(block)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Names, DecodeName, ::testing::ValuesIn(Decode),
                          [](const auto& info) { return std::string(info.param.label); });
 
