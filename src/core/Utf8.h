@@ -75,4 +75,16 @@ inline void appendUtf8(std::string& out, std::uint32_t c) {
     }
 }
 
+// Writes code point c (up to U+10FFFF) at out as UTF-16: one unit, or a surrogate pair above
+// U+FFFF. Returns where the next unit goes.
+constexpr char16_t* putUtf16(char16_t* out, std::uint32_t c) {
+    if (c < 0x10000) {
+        *out++ = static_cast<char16_t>(c);
+    } else {
+        *out++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    }
+    return out;
+}
+
 }  // namespace core

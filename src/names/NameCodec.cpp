@@ -55,12 +55,7 @@ void appendDecodedName(std::string_view bytes, std::vector<char16_t>& out) {
             out.insert(out.end(), QStringView(text).utf16(), QStringView(text).utf16() + text.size());
             return;
         }
-        if (c.code < 0x10000) {
-            *unit++ = static_cast<char16_t>(c.code);
-        } else {
-            *unit++ = static_cast<char16_t>(0xD800 + ((c.code - 0x10000) >> 10));
-            *unit++ = static_cast<char16_t>(0xDC00 + (c.code & 0x3FF));
-        }
+        unit = core::putUtf16(unit, c.code);
         i += c.length;
     }
     out.resize(static_cast<std::size_t>(unit - out.data()));

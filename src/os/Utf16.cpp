@@ -42,12 +42,8 @@ std::optional<std::u16string> toUtf16(std::string_view text) {
         // A surrogate pair written as two sequences would read back as one character.
         if (lastHigh && isLow(c)) return std::nullopt;
         lastHigh = isHigh(c) ? c : 0;
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        char16_t units[2];
+        out.append(units, core::putUtf16(units, c));
         i += read.length;
     }
     return out;
