@@ -10,6 +10,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The validators are GLib programs: with a desktop's GIO modules (gvfs) loaded, GLib makes
+# ~/.cache. They get no modules and a cache folder of their own.
+mkdir "$tmp/gio-modules"
+glib_tool() { env GIO_MODULE_DIR="$tmp/gio-modules" XDG_CACHE_HOME="$tmp/cache" "$@"; }
+
 # Width and height of a PNG, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", $3*256+$4, $7*256+$8 }'; }
 
@@ -48,8 +53,8 @@ grep -qx "Icon=$id" "$entry" || fail "Icon is not $id"
 grep -qx "Categories=Utility;FileTools;" "$entry" || fail "Categories"
 grep -q '^Name\[ja\]=' "$entry" && grep -q '^Comment\[ja\]=' "$entry" || fail "no Japanese Name or Comment"
 grep -q '^Exec=.*%' "$entry" && fail "the entry passes file arguments"
-desktop-file-validate "$entry" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >"$tmp/as.log" 2>&1 \
+glib_tool desktop-file-validate "$entry" || fail "desktop-file-validate"
+glib_tool appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" >"$tmp/as.log" 2>&1 \
     || { cat "$tmp/as.log" >&2; fail "appstreamcli validate"; }
 
 # A session with a Wayland display and no X display: the program goes to Wayland first (here

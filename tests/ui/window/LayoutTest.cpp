@@ -1,4 +1,5 @@
 // The main window's layout, fonts, keyboard focus and minimum width.
+#include <algorithm>
 #include <QApplication>
 #include <QFontInfo>
 #include <QFrame>
@@ -138,11 +139,17 @@ TEST_F(Layout, WindowAndControlsUseJapaneseGothicFacesOf12Pixels) {
         }
         return;
     }
-    EXPECT_EQ(QFontInfo(form->font()).family(), "IPAPGothic");
+    // Each face by either of its names: fontconfig gives the one of the user's language
+    // ("IPA Pゴシック" under ja_JP).
+    const auto isFace = [](const QString& family, std::initializer_list<QString> names) {
+        return std::find(names.begin(), names.end(), family) != names.end();
+    };
+    const QString proportional = QFontInfo(form->font()).family();
+    EXPECT_TRUE(isFace(proportional, {"IPAPGothic", QStringLiteral("IPA Pゴシック")})) << proportional.toStdString();
     for (const QWidget* control : controls) {
         SCOPED_TRACE(control->metaObject()->className());
         const QFontInfo face(control->font());
-        EXPECT_EQ(face.family(), "IPAGothic");
+        EXPECT_TRUE(isFace(face.family(), {"IPAGothic", QStringLiteral("IPAゴシック")})) << face.family().toStdString();
         EXPECT_EQ(face.pixelSize(), 12);
     }
 }
