@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -68,9 +69,15 @@ void holdBack(QtMsgType type, const QMessageLogContext& context, const QString& 
         QByteArrayList tried;
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
             if (const QByteArray value = qgetenv(name); !value.isEmpty()) tried << QByteArray(name) + "=" + value;
-        std::fprintf(
-            stderr, "extchange: no display to open the window on (%s)\n",
-            tried.isEmpty() ? "set DISPLAY or WAYLAND_DISPLAY" : ("none answers: " + tried.join(", ")).constData());
+        // A Wayland display given, and Qt without its Wayland plug-in: that is what to mend.
+        const bool noWaylandPlugin = std::any_of(heldBack->cbegin(), heldBack->cend(), [](const HeldMessage& m) {
+            return m.text.contains(QLatin1String("Could not find the Qt platform plugin \"wayland"));
+        });
+        const QByteArray why = tried.isEmpty() ? QByteArray("set DISPLAY or WAYLAND_DISPLAY")
+                               : noWaylandPlugin
+                                   ? "Qt's Wayland plug-in is missing, install qt6-wayland: " + tried.join(", ")
+                                   : "none answers: " + tried.join(", ");
+        std::fprintf(stderr, "extchange: no display to open the window on (%s)\n", why.constData());
         std::_Exit(1);
     }
     heldBack->append({type, context.file, context.function, context.category, context.line, text});

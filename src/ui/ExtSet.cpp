@@ -8,6 +8,7 @@
 
 #include "core/Texts.h"
 #include "ui/controls/BitBtn.h"
+#include "ui/controls/Centring.h"
 #include "ui/controls/Fonts.h"
 
 namespace {
@@ -112,11 +113,6 @@ void TExtForm::keyPressEvent(QKeyEvent* event) {
 
 void TExtForm::showEvent(QShowEvent* event) {
     // Centred on the screen the owner is on, whatever the owner's own position.
-    QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        const QSize frame = frameGeometry().size();  // move() places the frame's corner
-        move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
-    }
+    centreByFrame(this, parentWidget() ? parentWidget()->screen() : screen());
     QDialog::showEvent(event);
 }

@@ -98,6 +98,7 @@ private:
     void placeFirstTime();
     void settleFrame();
     void holdMinimumWidth();
+    void restoreOuterSize();
     void runCommand(core::Command command);
 
     bool shownOnce_ = false;
@@ -106,6 +107,9 @@ private:
     bool frameSettled_ = true;
     QMargins frameUsed_;  // the frame counted at the first showing
     QPoint centredAt_;    // the frame's top-left given then
+    // The outer size before the window was maximised, given back once the window manager has
+    // restored and framed it again; empty otherwise.
+    QSize restoreTo_;
     bool closed_ = false;
     std::unique_ptr<FileKindSource> kinds_;
 };

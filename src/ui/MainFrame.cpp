@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QScreen>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 void TMainForm::placeFirstTime() {
     // The layout size counts the frame; where the platform knows the frame before the
@@ -37,6 +38,9 @@ void TMainForm::placeFirstTime() {
 // drag make the window narrower in the first place (FormResize alone puts it right only after,
 // and a window manager in the middle of a drag may not take that request).
 void TMainForm::holdMinimumWidth() {
+    // A maximised window has no side borders under some window managers: the hint kept from the
+    // normal frame is the one the window is restored by.
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const int least = std::max(0, MinimumWidth - frame.left() - frame.right());
     if (minimumWidth() != least) setMinimumWidth(least);
@@ -58,11 +62,31 @@ void TMainForm::settleFrame() {
                             LayoutHeight - frame.top() - frame.bottom())));
 }
 
+// A window manager that takes the borders off a maximised window may give the client area
+// back at the outer size it had (openbox: 2 pixels wider each time): restored, the window is
+// put back at the outer size it had before.
+void TMainForm::restoreOuterSize() {
+    if (restoreTo_.isEmpty() || !windowHandle()
+        || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QMargins frame = windowHandle()->frameMargins();
+    if (frame.isNull()) return;  // not framed again yet
+    const QSize outer = restoreTo_;
+    restoreTo_ = QSize();
+    const QSize inner(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+    if (size() != inner) resize(inner);
+}
+
 bool TMainForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates was = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        const Qt::WindowStates large = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (!(was & large) && (windowState() & large)) restoreTo_ = frameGeometry().size();
+    }
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Move:
-    case QEvent::Resize:
+    case QEvent::Resize: restoreOuterSize(); [[fallthrough]];
     case QEvent::Show:
     case QEvent::WindowActivate: settleFrame(); break;
     default: break;

@@ -66,6 +66,20 @@ env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=extchange-test-none XDG_RUNTIM
 [ "$rc" -eq 1 ] || { cat "$tmp/wayland.log" >&2; fail "exit code $rc without a display that answers"; }
 [ "$(wc -l <"$tmp/wayland.log")" -eq 1 ] || { cat "$tmp/wayland.log" >&2; fail "more than one line"; }
 grep -qi wayland "$tmp/wayland.log" || { cat "$tmp/wayland.log" >&2; fail "Wayland was not tried"; }
+# The same session where Qt has no Wayland plug-in (its platform plug-ins hidden but xcb's, in a
+# mount table of this check's own; as root only): the line names the package to install.
+platforms=$(qtpaths6 --plugin-dir 2>/dev/null || echo /usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/qt6/plugins)/platforms
+if [ "$(id -u)" -eq 0 ] && unshare -m true 2>/dev/null && [ -f "$platforms/libqxcb.so" ]; then
+    mkdir "$tmp/platforms" && cp "$platforms/libqxcb.so" "$tmp/platforms/"
+    rc=0
+    unshare -m sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh "$tmp/platforms" "$platforms" \
+        env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=wayland-1 XDG_RUNTIME_DIR="$tmp" \
+        timeout 20 "$root/bin/extchange" >"$tmp/noplugin.log" 2>&1 || rc=$?
+    [ "$rc" -eq 1 ] && [ "$(wc -l <"$tmp/noplugin.log")" -eq 1 ] && grep -q "install qt6-wayland" "$tmp/noplugin.log" \
+        || { cat "$tmp/noplugin.log" >&2; fail "without Qt's Wayland plug-in: exit code $rc"; }
+else
+    echo "not root: the session without Qt's Wayland plug-in is not tried"
+fi
 rc=0
 env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY timeout 20 "$root/bin/extchange" >"$tmp/none.log" 2>&1 || rc=$?
 [ "$rc" -eq 1 ] && [ "$(wc -l <"$tmp/none.log")" -eq 1 ] && grep -q "no display" "$tmp/none.log" \

@@ -1,6 +1,7 @@
 #include "ui/controls/MessageDlg.h"
 
 #include "ui/controls/Accessibility.h"
+#include "ui/controls/Centring.h"
 
 #include <algorithm>
 #include <cmath>
@@ -115,8 +116,7 @@ public:
         ok->setFocus();
 
         adjustSize();
-        winId();  // the frame is known once the window exists
-        placeOnScreen();
+        centreByFrame(this, QGuiApplication::primaryScreen());
 
         // Screen readers take the box for an alert and read its text as it comes up.
         setAccessibleRole(this, QAccessible::AlertMessage);
@@ -141,16 +141,6 @@ protected:
     }
 
 private:
-    // Centred on the screen, frame included, and kept inside its free area.
-    void placeOnScreen() {
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(QGuiApplication::primaryScreen()->geometry().center());
-        frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
-        frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-        move(frame.topLeft());
-    }
-
     QPushButton* addButton(QHBoxLayout* row, const QString& caption, int result) {
         auto* button = new QPushButton(caption, this);
         button->setAutoDefault(true);

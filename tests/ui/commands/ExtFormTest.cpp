@@ -44,7 +44,8 @@ QString focusName(QWidget* modal) {
     return focus->metaObject()->className();
 }
 
-ModalDriver::Answer typeTabsAndKey(const QString& text, int tabs, int key, QString* focusSeen) {
+ModalDriver::Answer typeTabsAndKey(const QString& text, int tabs, int key, Qt::KeyboardModifiers modifiers,
+                                   QString* focusSeen) {
     return [=](QWidget* modal) {
         QWidget* focus = modal->focusWidget();
         typeText(focus, text);
@@ -52,7 +53,7 @@ ModalDriver::Answer typeTabsAndKey(const QString& text, int tabs, int key, QStri
             QTest::keyClick(modal->focusWidget(), Qt::Key_Tab);
         }
         *focusSeen = focusName(modal);
-        QTest::keyClick(modal->focusWidget(), static_cast<Qt::Key>(key));
+        QTest::keyClick(modal->focusWidget(), static_cast<Qt::Key>(key), modifiers);
     };
 }
 
@@ -85,12 +86,15 @@ struct KeyCase {
     int tabs;  // Tab presses before the key: 1 reaches OK, 2 reaches Cancel
     int key;
     int tag;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;  // the keypad's keys carry KeypadModifier
 };
 
 TEST_F(ExtForm, KeysGiveTagAndExactText) {
     const KeyCase cases[] = {
         {"EnterInField", "bak", 0, Qt::Key_Return, 1},
-        {"KeypadEnterInField", "bak", 0, Qt::Key_Enter, 1},
+        {"KeypadEnterInField", "bak", 0, Qt::Key_Enter, 1, Qt::KeypadModifier},
+        {"KeypadEnterOnOk", "bak", 1, Qt::Key_Enter, 1, Qt::KeypadModifier},
+        {"KeypadEnterOnCancel", "bak", 2, Qt::Key_Enter, 0, Qt::KeypadModifier},
         {"EscInField", "bak", 0, Qt::Key_Escape, 0},
         {"EnterOnOk", "bak", 1, Qt::Key_Return, 1},
         {"EscOnOk", "bak", 1, Qt::Key_Escape, 0},
@@ -104,7 +108,7 @@ TEST_F(ExtForm, KeysGiveTagAndExactText) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         QString focusSeen;
-        const Outcome out = runDialog(owner, typeTabsAndKey(c.typed, c.tabs, c.key, &focusSeen));
+        const Outcome out = runDialog(owner, typeTabsAndKey(c.typed, c.tabs, c.key, c.modifiers, &focusSeen));
         EXPECT_EQ(out.tag, c.tag);
         EXPECT_EQ(out.text, c.typed);
         EXPECT_EQ(out.modalResult, QDialog::Rejected);  // the outcome is Tag alone
@@ -223,6 +227,13 @@ TEST_F(ExtForm, OpensCentredOnTheScreenWhereverTheOwnerIs) {
         owner.move(ownerAt);
         QRect shownAt;
         runDialog(owner, [&](QWidget* modal) {
+            // Under a window manager, by the frame it gives once the dialog is mapped.
+            if (QGuiApplication::platformName() == "xcb") {
+                EXPECT_TRUE(QTest::qWaitFor([&] {
+                    return modal->frameGeometry() != modal->geometry()
+                           && std::abs(modal->frameGeometry().center().y() - screen.center().y()) <= 1;
+                }));
+            }
             shownAt = modal->frameGeometry();
             modal->close();
         });

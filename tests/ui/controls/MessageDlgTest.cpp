@@ -41,6 +41,14 @@ ModalDriver::Answer lookThen(Look& look, ModalDriver::Answer next) {
             if (!label->pixmap().isNull()) look.icon = true;
             if (!label->text().isEmpty()) look.textWidth = label->width();
         }
+        // Under a window manager, by the frame it gives once the box is mapped.
+        if (QGuiApplication::platformName() == "xcb") {
+            const QPoint centre = QGuiApplication::primaryScreen()->geometry().center();
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return box->frameGeometry() != box->geometry()
+                       && (box->frameGeometry().center() - centre).manhattanLength() <= 2;
+            }));
+        }
         look.frame = box->frameGeometry();
         next(box);
     };

@@ -191,6 +191,14 @@ TEST_F(FirstShowing, OuterFrameIsSizedAndCentredUnderAWindowManager) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().topLeft() == elsewhere; }));
     EXPECT_EQ(form->frameGeometry().topLeft(), elsewhere);
     EXPECT_EQ(form->frameGeometry().size(), QSize(480, 488));
+
+    // Maximised and restored: back at the size and place it had.
+    const QRect before = form->frameGeometry();
+    form->showMaximized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry().width() > screen.width() / 2; }));
+    form->showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry() == before; }));
+    EXPECT_EQ(form->frameGeometry(), before);
 }
 
 TEST_F(ChangeEvents, TableIsRebuiltAsOftenAsTheBrowserReportsAChange) {
