@@ -106,11 +106,13 @@ for field in "Package: extchange" "Architecture: $(dpkg --print-architecture)"; 
     grep -q "^ $field\$" "$tmp/info" || { cat "$tmp/info" >&2; fail "package field $field"; }
 done
 depends=$(sed -n 's/^ Depends: //p' "$tmp/info")
-for package in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 fonts-ipafont-gothic shared-mime-info; do
-    echo ", $depends," | grep -q ", $package[ ,(]" || fail "Depends lacks $package: $depends"
+for package in libqt6widgets6 libqt6gui6 libqt6core6 "fonts-ipafont-gothic | fonts-japanese-gothic" shared-mime-info; do
+    echo ", $depends," | grep -qF ", $package" || fail "Depends lacks $package: $depends"
 done
+# SVG support is for the theme's file icons alone, which are recommended with it.
+echo "$depends" | grep -q svg && fail "Depends holds SVG support: $depends"
 recommends=$(sed -n 's/^ Recommends: //p' "$tmp/info")
-for package in breeze-icon-theme qt6-translations-l10n qt6-wayland; do
+for package in breeze-icon-theme libqt6svg6 qt6-translations-l10n qt6-wayland; do
     echo ", $recommends," | grep -q ", $package[ ,(]" || fail "Recommends lacks $package: $recommends"
 done
 grep -q '^ Maintainer: .* <[^ >]*@[^ >]*>$' "$tmp/info" || { cat "$tmp/info" >&2; fail "Maintainer has no address"; }
