@@ -16,7 +16,11 @@ struct RenameRefusals {
 class Folder {
 public:
     // Opens the folder at path (the system's bytes; UTF-8 on Windows); check error() afterwards.
-    explicit Folder(const std::string& path);
+    // With mustBeCurrentDir, the folder at path has to be the process's current directory (the
+    // folder listed): where the path leads elsewhere by now (that folder moved away, another put
+    // at its path), error() says so (POSIX: ESTALE) and nothing is renamed. (Windows keeps the
+    // current directory from being moved while it is current.)
+    explicit Folder(const std::string& path, bool mustBeCurrentDir = false);
     ~Folder();
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;

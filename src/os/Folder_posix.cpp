@@ -261,9 +261,26 @@ int moveThroughTemporary(int dirFd, RenameRefusals& refused, const std::string& 
 
 }  // namespace
 
-Folder::Folder(const std::string& path) {
-    fd_ = syscalls().open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) error_ = core::SysError::fromErrno(errno);
+Folder::Folder(const std::string& path, bool mustBeCurrentDir) {
+    const Syscalls& sc = syscalls();
+    fd_ = sc.open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error_ = core::SysError::fromErrno(errno);
+        return;
+    }
+    if (!mustBeCurrentDir) return;
+    struct stat opened {
+    }, current{};
+    int err = 0;
+    if (sc.fstatat(fd_, "", &opened, AT_EMPTY_PATH) != 0 || sc.fstatat(AT_FDCWD, ".", &current, 0) != 0)
+        err = errno;
+    else if (!sameFile(opened, current))
+        err = ESTALE;  // the path leads to another folder than the one listed
+    if (err) {
+        error_ = core::SysError::fromErrno(err);
+        ::close(fd_);
+        fd_ = -1;
+    }
 }
 
 Folder::~Folder() {

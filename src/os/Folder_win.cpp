@@ -56,7 +56,7 @@ DWORD moveThroughTemporary(const std::wstring& folder, const std::string& oldNam
 
 }  // namespace
 
-Folder::Folder(const std::string& path) {
+Folder::Folder(const std::string& path, bool /*mustBeCurrentDir: the system holds it*/) {
     const std::optional<std::wstring> wpath = wide(path);
     if (!wpath || wpath->empty()) {
         error_ = InvalidName;

@@ -63,7 +63,8 @@ void TMainForm::runCommand(core::Command command) {
 
     const std::string folderPath = DirectoryListBox1->FolderPath();
     const std::vector<std::string> names = FileListBox1->selectedNames();
-    os::Folder folder(folderPath);
+    // Renamed in the folder listed, which is the current directory, or not at all.
+    os::Folder folder(folderPath, true);
     std::string leftAt;  // where the last failed rename left its file, when not under its name
     core::runBatch(
         command, folderPath, names::encodeName(typed), names,

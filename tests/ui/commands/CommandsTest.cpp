@@ -467,4 +467,32 @@ TEST(Commands, FolderGoneEveryFileReported) {
     EXPECT_EQ(namesIn(movedTo), (Names{"a.txt", "b.txt"}));
 }
 
+TEST(Commands, FolderSwappedForALinkRenamesNothingElsewhere) {
+    // While the confirmation is up, the folder listed moves away and its path becomes a link
+    // to another folder holding files of the same names.
+    Scene scene;
+    scene.files({{"a.txt", "A"}, {"b.txt", "B"}});
+    const std::string other = scene.tmp / "other";
+    scene.tmp.mkdir("other");
+    for (const char* name : {"a.txt", "b.txt"}) std::ofstream(other + "/" + name) << "other";
+    CommandWindow& window = scene.open();
+    window.select({"a.txt", "b.txt"});
+    const std::string movedTo = scene.tmp / "moved";
+    ModalDriver driver;
+    driver.then(ModalDriver::typeAndEnter("bak"))
+        .then([&](QWidget* modal) {
+            ASSERT_EQ(::rename(scene.folder.c_str(), movedTo.c_str()), 0);
+            ASSERT_EQ(::symlink(other.c_str(), scene.folder.c_str()), 0);
+            ModalDriver::pressEnter()(modal);
+        })
+        .closeTheRest();
+    window.pressAdd();
+    EXPECT_EQ(namesIn(other), (Names{"a.txt", "b.txt"}));
+    EXPECT_EQ(namesIn(movedTo), (Names{"a.txt", "b.txt"}));
+    const auto& seen = driver.seen();
+    ASSERT_GE(seen.size(), 4u);
+    EXPECT_EQ(seen[2].text, failureText(scene.shownPath("a.txt")));
+    EXPECT_EQ(seen[3].text, failureText(scene.shownPath("b.txt")));
+}
+
 }  // namespace
