@@ -9,7 +9,8 @@ namespace os {
 // What the folder's file system has refused so far; such a call is not tried again.
 struct RenameRefusals {
     bool renameFlag = false;  // a rename that never replaces, as one call
-    bool hardLinks = false;
+    bool hardLinks = false;   // refused, or made so that a link cannot be told from another file
+    bool linksLookedAt = false;
 };
 
 // An open folder, for renaming its entries by their bare names.

@@ -38,22 +38,65 @@ bool names(int dirFd, const char* name, const struct stat& st) {
     return syscalls().fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, st);
 }
 
-// Moves the regular file from to to by a hard link, which never replaces. Returns 0 or
-// the errno; EPERM and the like when the file system has no hard links.
-int moveByLink(int dirFd, const char* from, const char* to) {
+// Moves the regular file from, known by st, to to by a hard link, which never replaces.
+// Returns 0 or the errno; EPERM and the like when the file system has no hard links.
+int moveByLink(int dirFd, const char* from, const char* to, const struct stat& st) {
     const Syscalls& sc = syscalls();
     if (sc.linkat(dirFd, from, dirFd, to, 0) != 0) return errno;
-    struct stat linked {};
-    if (sc.fstatat(dirFd, to, &linked, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-    // Another program may have saved a new file under from since the link was made; from
-    // is let go only while it still names the file that to now names.
+    // Another program may have put a file of its own under to since the link was made: to is
+    // then taken, and ours is still under from.
+    if (!names(dirFd, to, st)) return EEXIST;
+    // Or it may have saved a new file under from: from is let go only while it still names
+    // our file, else our link is taken back.
     int err = EBUSY;
-    if (names(dirFd, from, linked)) {
+    if (names(dirFd, from, st)) {
         if (sc.unlinkat(dirFd, from, 0) == 0) return 0;
         err = errno;
     }
-    if (names(dirFd, to, linked)) sc.unlinkat(dirFd, to, 0);  // our own link back
+    if (names(dirFd, to, st)) sc.unlinkat(dirFd, to, 0);
     return err;
+}
+
+enum class LinkCheck { Usable, Unusable, Unknown };
+
+// Whether hard links can stand in for a rename that never replaces: the folder's file system
+// has them and shows the two names of one as one file (one inode number, two links). Found
+// with an empty file of our own under two visible temporary names, both taken out again.
+// sshfs numbers each name on its own and counts one link: a link made there could not be told
+// from a file another program put under the new name. Unknown when the check itself is
+// refused (a folder that cannot be written): the rename's own calls give the answer then.
+LinkCheck checkLinks(int dirFd) {
+    const Syscalls& sc = syscalls();
+    const std::string base = "extchange-link-check";
+    std::string first;
+    int fd = -1;
+    unsigned n = 1;
+    for (; n <= 100 && fd < 0; ++n) {
+        first = Folder::temporaryName(base, n);
+        fd = sc.openat(dirFd, first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST) return LinkCheck::Unknown;
+    }
+    if (fd < 0) return LinkCheck::Unknown;
+    ::close(fd);
+    LinkCheck check = LinkCheck::Unknown;
+    for (; n <= 200; ++n) {
+        const std::string second = Folder::temporaryName(base, n);
+        if (sc.linkat(dirFd, first.c_str(), dirFd, second.c_str(), 0) != 0) {
+            if (errno == EEXIST) continue;
+            if (noHardLinks(errno)) check = LinkCheck::Unusable;
+            break;
+        }
+        struct stat a {
+        }, b{};
+        const bool oneFile = sc.fstatat(dirFd, first.c_str(), &a, AT_SYMLINK_NOFOLLOW) == 0
+                             && sc.fstatat(dirFd, second.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(a, b)
+                             && a.st_nlink >= 2 && b.st_nlink >= 2;
+        check = oneFile ? LinkCheck::Usable : LinkCheck::Unusable;
+        sc.unlinkat(dirFd, second.c_str(), 0);
+        break;
+    }
+    sc.unlinkat(dirFd, first.c_str(), 0);
+    return check;
 }
 
 // The name to, taken with an empty entry of our own created exclusively (O_EXCL and mkdir
@@ -174,8 +217,13 @@ int moveNoReplace(int dirFd, RenameRefusals& refused, const char* from, const ch
     if (!refused.hardLinks) {
         struct stat st {};
         if (sc.fstatat(dirFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-        if (S_ISREG(st.st_mode)) {
-            err = moveByLink(dirFd, from, to);
+        if (S_ISREG(st.st_mode) && !refused.linksLookedAt) {
+            refused.linksLookedAt = true;
+            const LinkCheck check = checkLinks(dirFd);
+            if (check != LinkCheck::Unknown) refused.hardLinks = check == LinkCheck::Unusable;
+        }
+        if (S_ISREG(st.st_mode) && !refused.hardLinks) {
+            err = moveByLink(dirFd, from, to, st);
             if (noHardLinks(err))
                 refused.hardLinks = true;
             else if (err != EINVAL)

@@ -67,6 +67,9 @@ struct Calls {
     std::string failSecondStepTo;   // a move from a temporary name to this name answers EACCES
     bool failWayBack = false;       // so does every other move from a temporary name
     bool inodePerSpelling = false;  // a spelling other than the stored one has an inode number of its own
+    // As sshfs shows a file: one link counted, and each name of a file with several an inode
+    // number of its own.
+    bool linksUntold = false;
 };
 Calls calls;
 
@@ -154,6 +157,10 @@ int countingFstatat(int d, const char* p, struct stat* st, int f) {
     const std::string stored = onDisk(p);
     const int rc = os::realSyscalls().fstatat(d, stored.c_str(), st, f);
     if (rc == 0 && calls.inodePerSpelling && stored != p) st->st_ino ^= std::hash<std::string>{}(p) | 1u;
+    if (rc == 0 && calls.linksUntold) {
+        if (st->st_nlink > 1) st->st_ino ^= std::hash<std::string>{}(p) | 1u;
+        st->st_nlink = 1;
+    }
     return rc;
 }
 int countingOpenat(int d, const char* p, int f, mode_t m) {
@@ -183,9 +190,9 @@ int simulatedLease(int, int cmd, int type) {
     return calls.leaseBroken ? F_UNLCK : F_WRLCK;
 }
 
-// The file system under test: as it is, without RENAME_NOREPLACE, or without hard links too
-// (exFAT and FAT through FUSE).
-enum class Mode { Native, NoRenameFlag, NoRenameFlagNoLinks };
+// The file system under test: as it is, without RENAME_NOREPLACE, without hard links too
+// (exFAT and FAT through FUSE), or with hard links that cannot be told from other files (sshfs).
+enum class Mode { Native, NoRenameFlag, NoRenameFlagNoLinks, NoRenameFlagUntoldLinks };
 
 void install(Mode mode) {
     calls = Calls{};
@@ -200,6 +207,7 @@ void install(Mode mode) {
     sc.lease = simulatedLease;
     if (mode != Mode::Native) calls.renameat2Error = EINVAL;
     if (mode == Mode::NoRenameFlagNoLinks) calls.linkatError = EPERM;
+    if (mode == Mode::NoRenameFlagUntoldLinks) calls.linksUntold = true;
 }
 
 const std::string LongName = std::string(251, 'n') + ".txt";  // 255 bytes, the limit
@@ -268,6 +276,7 @@ std::string modeName(Mode mode) {
     case Mode::Native: return "native";
     case Mode::NoRenameFlag: return "noRenameFlag";
     case Mode::NoRenameFlagNoLinks: return "noRenameFlagNoLinks";
+    case Mode::NoRenameFlagUntoldLinks: return "noRenameFlagUntoldLinks";
     }
     return "";
 }
@@ -276,11 +285,13 @@ void PrintTo(Mode mode, std::ostream* out) {
     *out << modeName(mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rename, RenameTable,
-    ::testing::Combine(::testing::Values(Mode::Native, Mode::NoRenameFlag, Mode::NoRenameFlagNoLinks),
-                       ::testing::ValuesIn(RenameCases)),
-    [](const auto& info) { return modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).label; });
+INSTANTIATE_TEST_SUITE_P(Rename, RenameTable,
+                         ::testing::Combine(::testing::Values(Mode::Native, Mode::NoRenameFlag,
+                                                              Mode::NoRenameFlagNoLinks, Mode::NoRenameFlagUntoldLinks),
+                                            ::testing::ValuesIn(RenameCases)),
+                         [](const auto& info) {
+                             return modeName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).label;
+                         });
 
 class RenameFallback : public ::testing::Test {
 protected:
@@ -293,8 +304,10 @@ TEST_F(RenameFallback, WithoutRenameFlagLinksThenUnlinks) {
     install(Mode::NoRenameFlag);
     os::Folder folder(dir_.path());
     EXPECT_EQ(0, errnoOf(folder.renameNoReplace("a.txt", "a.bak")));
-    EXPECT_EQ(1, calls.linkat);
-    EXPECT_EQ(1, calls.unlinkat);
+    // The folder's one look at its links (a file of its own linked, both names taken out),
+    // then the move.
+    EXPECT_EQ(2, calls.linkat);
+    EXPECT_EQ(3, calls.unlinkat);
     EXPECT_EQ(0, calls.renameat);
     EXPECT_EQ((std::vector<std::string>{"a.bak"}), dir_.names());
     EXPECT_EQ("A", dir_.read("a.bak"));
@@ -310,7 +323,7 @@ TEST_F(RenameFallback, WithoutHardLinksReservesTheNameThenRenamesOntoIt) {
     };
     os::Folder folder(dir_.path());
     EXPECT_EQ(0, errnoOf(folder.renameNoReplace("a.txt", "a.bak")));
-    EXPECT_EQ(1, calls.openat);
+    EXPECT_EQ(2, calls.openat);  // the folder's look at its links, the reservation
     EXPECT_EQ(1, calls.renameat);
     EXPECT_TRUE(reservedBeforeRename);
     EXPECT_EQ((std::vector<std::string>{"a.bak"}), dir_.names());
@@ -416,7 +429,14 @@ const RaceCase Races[] = {
     {"noLinks_savedOverTheReservation", Mode::NoRenameFlagNoLinks, "fstatat", 2, Save::ReplaceOver},
     // A program that saves the ordinary way writes into the empty reservation itself.
     {"noLinks_savedIntoTheReservation", Mode::NoRenameFlagNoLinks, "fstatat", 2, Save::IntoTheName},
-    {"links_createdBeforeTheLink", Mode::NoRenameFlag, "linkat", 1, Save::Exclusive},
+    {"links_createdBeforeTheLink", Mode::NoRenameFlag, "linkat", 2, Save::Exclusive},
+    // Saved over the new name between the link and the look at it (the fourth, after the source
+    // and the folder's look at its links): that file is theirs, and stays.
+    {"links_savedOverTheNewNameAfterTheLink", Mode::NoRenameFlag, "fstatat", 4, Save::ReplaceOver},
+    // Links that cannot be told from other files are not used: the name is reserved (looked at
+    // fourth, after the source and the folder's two names of its look at links).
+    {"untoldLinks_savedOverTheReservation", Mode::NoRenameFlagUntoldLinks, "fstatat", 4, Save::ReplaceOver},
+    {"untoldLinks_savedIntoTheReservation", Mode::NoRenameFlagUntoldLinks, "fstatat", 4, Save::IntoTheName},
     {"native_createdBeforeTheMove", Mode::Native, "renameat2", 1, Save::Exclusive},
     {"native_savedBeforeTheMove", Mode::Native, "renameat2", 1, Save::IntoTheName},
 };
@@ -515,6 +535,7 @@ TEST_F(RenameFallback, SourceReplacedAfterTheLinkIsLeftAloneAndReported) {
     dir_.touch("a.txt", "old");
     install(Mode::NoRenameFlag);
     calls.afterLink = [&] {
+        if (!dir_.exists("a.bak")) return;  // the folder's look at its links
         dir_.touch("saved.tmp", "new");
         ASSERT_EQ(0, ::rename((dir_ / "saved.tmp").c_str(), (dir_ / "a.txt").c_str()));
     };
