@@ -11,6 +11,7 @@ struct RenameRefusals {
     bool renameFlag = false;  // a rename that never replaces, as one call
     bool hardLinks = false;   // refused, or made so that a link cannot be told from another file
     bool linksLookedAt = false;
+    bool leases = false;  // a lease on a reservation (FUSE has none)
 };
 
 // An open folder, for renaming its entries by their bare names.

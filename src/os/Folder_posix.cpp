@@ -65,7 +65,8 @@ enum class LinkCheck { Usable, Unusable, Unknown };
 // sshfs numbers each name on its own and counts one link: a link made there could not be told
 // from a file another program put under the new name. Unknown when the check itself is
 // refused (a folder that cannot be written): the rename's own calls give the answer then.
-LinkCheck checkLinks(int dirFd) {
+// Clears leases when the file system gives none.
+LinkCheck checkLinks(int dirFd, bool& leases) {
     const Syscalls& sc = syscalls();
     const std::string base = "extchange-link-check";
     std::string first;
@@ -73,10 +74,16 @@ LinkCheck checkLinks(int dirFd) {
     unsigned n = 1;
     for (; n <= 100 && fd < 0; ++n) {
         first = Folder::temporaryName(base, n);
-        fd = sc.openat(dirFd, first.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = sc.openat(dirFd, first.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST) return LinkCheck::Unknown;
     }
     if (fd < 0) return LinkCheck::Unknown;
+    // Whether the reservations can be leased too (see Reservation).
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0 || sc.lease(fd, F_SETLEASE, F_WRLCK) != 0) {
+        if (errno != EAGAIN && errno != EBUSY) leases = false;
+    } else {
+        sc.lease(fd, F_SETLEASE, F_UNLCK);
+    }
     ::close(fd);
     LinkCheck check = LinkCheck::Unknown;
     for (; n <= 200; ++n) {
@@ -102,9 +109,14 @@ LinkCheck checkLinks(int dirFd) {
 // The name to, taken with an empty entry of our own created exclusively (O_EXCL and mkdir
 // never replace, on any file system): a folder, or a file. The file stays open under a lease,
 // so that another program's open of it is seen, and waits until the reservation is let go.
+// Where there is no lease (FUSE), it is closed at once: a file that libfuse still has open
+// when something is renamed over it is kept under a hidden name of its own, which fusefat
+// breaks its folder with and sshfs shows on the server, and libfuse hears of a close only
+// after it.
 class Reservation {
 public:
-    Reservation(int dirFd, const char* to, bool folder) : dirFd_(dirFd), to_(to), folder_(folder) {
+    Reservation(int dirFd, const char* to, bool folder, RenameRefusals& refused)
+        : dirFd_(dirFd), to_(to), folder_(folder) {
         const Syscalls& sc = syscalls();
         if (folder) {
             // rename() replaces an empty folder with a folder, never a file, nor a folder
@@ -121,6 +133,8 @@ public:
             error_ = errno;
         } else if (::fstat(fd_, &made_) != 0) {
             error_ = EEXIST;
+        } else if (refused.leases) {
+            release();
         } else if (::fcntl(fd_, F_SETSIG, SIGURG) == 0 && sc.lease(fd_, F_SETLEASE, F_WRLCK) == 0) {
             // The system tells the lease holder of another program's open by a signal, SIGIO
             // unless told otherwise, which would end this program: SIGURG is ignored unless
@@ -128,6 +142,9 @@ public:
             leased_ = true;
         } else if (errno == EAGAIN || errno == EBUSY) {
             error_ = EEXIST;  // someone has it open already
+        } else {
+            refused.leases = true;
+            release();
         }
         // Without leases (some file systems, or leases turned off) only the look below sees
         // what another program did.
@@ -183,19 +200,19 @@ private:
 // before the look whose writing comes after it. The kind of from, when not known, is found by
 // the rename itself: a folder cannot be renamed over a file. The name is given back when the
 // move fails.
-int moveOntoReservation(int dirFd, const char* from, const char* to, bool folder) {
-    Reservation reservation(dirFd, to, folder);
+int moveOntoReservation(int dirFd, RenameRefusals& refused, const char* from, const char* to, bool folder) {
+    Reservation reservation(dirFd, to, folder, refused);
     if (reservation.error()) return reservation.error();
     if (!reservation.untouched()) return EEXIST;
     // Renamed over while still open and leased: an open that began meanwhile waits for the
-    // release. (libfuse keeps the replaced file under a hidden name of its own until then.)
+    // release.
     if (syscalls().renameat(dirFd, from, dirFd, to) == 0) return 0;
     const int err = errno;
     // A reservation that someone has taken since is theirs: the name is taken, whatever the
     // rename said (fusefat answers ENOENT when the reservation was opened meanwhile).
     if (!reservation.untouched()) return EEXIST;
     reservation.remove();
-    if (err == ENOTDIR && !folder) return moveOntoReservation(dirFd, from, to, true);  // from is a folder
+    if (err == ENOTDIR && !folder) return moveOntoReservation(dirFd, refused, from, to, true);  // from is a folder
     return err;
 }
 
@@ -219,7 +236,9 @@ int moveNoReplace(int dirFd, RenameRefusals& refused, const char* from, const ch
         if (sc.fstatat(dirFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
         if (S_ISREG(st.st_mode) && !refused.linksLookedAt) {
             refused.linksLookedAt = true;
-            const LinkCheck check = checkLinks(dirFd);
+            bool leases = true;
+            const LinkCheck check = checkLinks(dirFd, leases);
+            if (!leases) refused.leases = true;
             if (check != LinkCheck::Unknown) refused.hardLinks = check == LinkCheck::Unusable;
         }
         if (S_ISREG(st.st_mode) && !refused.hardLinks) {
@@ -230,9 +249,9 @@ int moveNoReplace(int dirFd, RenameRefusals& refused, const char* from, const ch
                 refused.renameFlag = true;
             if (!noHardLinks(err)) return err;
         }
-        err = moveOntoReservation(dirFd, from, to, S_ISDIR(st.st_mode));
+        err = moveOntoReservation(dirFd, refused, from, to, S_ISDIR(st.st_mode));
     } else {
-        err = moveOntoReservation(dirFd, from, to, false);
+        err = moveOntoReservation(dirFd, refused, from, to, false);
     }
     // A plain EINVAL all along may be the name's, not the flag's: the flag is tried again.
     if (err != EINVAL) refused.renameFlag = true;
