@@ -109,10 +109,9 @@ LinkCheck checkLinks(int dirFd, bool& leases) {
 // The name to, taken with an empty entry of our own created exclusively (O_EXCL and mkdir
 // never replace, on any file system): a folder, or a file. The file stays open under a lease,
 // so that another program's open of it is seen, and waits until the reservation is let go.
-// Where there is no lease (FUSE), it is closed at once: a file that libfuse still has open
-// when something is renamed over it is kept under a hidden name of its own, which fusefat
-// breaks its folder with and sshfs shows on the server, and libfuse hears of a close only
-// after it.
+// Where there is no lease, it is closed at once: nothing is gained by holding it then, and a
+// file that libfuse still has open when something is renamed over it is kept under a hidden
+// name of its own until it is closed.
 class Reservation {
 public:
     Reservation(int dirFd, const char* to, bool folder, RenameRefusals& refused)
