@@ -1,6 +1,7 @@
 #include "os/CurrentDir.h"
 
 #include "os/Bounded.h"
+#include "os/Refusal.h"
 #include "os/Syscalls.h"
 
 #include <cerrno>
@@ -54,7 +55,7 @@ core::SysError setCurrentDir(const std::string& path) {
     if (!answered) {
         probe->givenUp = true;
         if (probe->fd >= 0) ::close(probe->fd);  // answered just now: too late all the same
-        return core::SysError::fromErrno(ETIMEDOUT);
+        return notAnswering();
     }
     if (probe->fd < 0) return core::SysError::fromErrno(probe->err);
     const int rc = syscalls().fchdir(probe->fd);

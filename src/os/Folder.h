@@ -29,6 +29,10 @@ public:
 
     core::SysError error() const { return error_; }  // empty when open
 
+    // True when the folder is on a network share or a file system served by a program (FUSE):
+    // one that may stop answering.
+    bool mayStopAnswering() const { return mayStopAnswering_; }
+
     // Renames oldName to newName inside this folder and never replaces an existing entry,
     // file or folder, at any step, on any file system and under a race with other programs.
     // A new name identical to the old one succeeds at once when the entry exists.
@@ -49,6 +53,7 @@ private:
     std::string path_;  // Windows: the folder's path and a trailing '\\'
     core::SysError error_;
     RenameRefusals refused_;  // POSIX
+    bool mayStopAnswering_ = true;
 };
 
 }  // namespace os

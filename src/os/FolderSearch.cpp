@@ -1,6 +1,14 @@
 #include "os/FolderSearch.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "os/Bounded.h"
+#include "os/Refusal.h"
 
 namespace os {
 
@@ -42,6 +50,39 @@ void FolderEntries::fit() {
 void FolderEntries::clear() {
     records_.truncate(0);
     names_.truncate(0);
+}
+
+core::SysError searchFolderWhileAnswering(const std::string& path, SearchDepth depth,
+                                          std::shared_ptr<FolderEntries>& out) {
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+        core::SysError result;
+        std::atomic<std::size_t> read{0};
+    };
+    const auto shared = std::make_shared<Shared>();
+    std::shared_ptr<FolderEntries> entries = out;
+    try {
+        std::thread([shared, entries, path, depth] {
+            const core::SysError result = searchFolder(path, depth, *entries, &shared->read);
+            const std::lock_guard lock(shared->mutex);
+            shared->result = result;
+            shared->done = true;
+            shared->ended.notify_one();
+        }).detach();
+    } catch (const std::system_error&) {
+        return searchFolder(path, depth, *out);  // no thread to be had: the search itself, as it waits
+    }
+    std::unique_lock lock(shared->mutex);
+    for (std::size_t seen = 0;;) {
+        if (shared->ended.wait_for(lock, AnswerWait, [&] { return shared->done; })) return shared->result;
+        const std::size_t now = shared->read.load(std::memory_order_relaxed);
+        if (now == seen) break;  // nothing read for so long: not answering
+        seen = now;
+    }
+    out = std::make_shared<FolderEntries>();
+    return notAnswering();
 }
 
 }  // namespace os

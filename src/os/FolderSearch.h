@@ -1,11 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -183,7 +185,16 @@ enum class SearchDepth {
 // link or an unknown type counting as system.
 // Returns no error, or the system's when the folder cannot be opened or read (out keeps
 // what was read).
-core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out);
+// Each entry read adds one to *read, when given (for a caller that waits on the search).
+core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out,
+                            std::atomic<std::size_t>* read = nullptr);
+
+// searchFolder on a thread of its own, waited for as long as it goes on reading (AnswerWait
+// at most without an entry read): a share that does not answer holds the caller a few seconds.
+// Then returns notAnswering(), and out is a new empty reading (the old one goes on alone with
+// the search).
+core::SysError searchFolderWhileAnswering(const std::string& path, SearchDepth depth,
+                                          std::shared_ptr<FolderEntries>& out);
 
 // The names of the subfolders (after following symlinks) of path that are not hidden.
 core::SysError listSubfolders(const std::string& path, std::vector<std::string>& out);

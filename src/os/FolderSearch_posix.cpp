@@ -302,7 +302,10 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
 
 }  // namespace
 
-core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out) {
+core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out,
+                            std::atomic<std::size_t>* read) {
+    std::atomic<std::size_t> uncounted{0};
+    std::atomic<std::size_t>& counted = read ? *read : uncounted;
     out.clear();
     std::vector<std::size_t> deferredAt;  // where each deferred entry stands in out
     std::size_t needDetails = 0;
@@ -311,7 +314,10 @@ core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEn
         // A folder's file takes some 24 bytes per entry beside its names: room for about that
         // many, grown as needed and cut to size at the end.
         path, depth, [&out](size_t folderBytes) { out.reserve(folderBytes / 24, folderBytes * 2 / 3); },
-        [](std::string_view, unsigned char) { return true; },
+        [&counted](std::string_view, unsigned char) {
+            counted.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        },
         [&out](std::string_view name, const Found& found) { out.add(name, found.attrs, found.size, found.mtime); },
         [&](std::string_view name) {
             deferredAt.push_back(out.size());

@@ -64,10 +64,12 @@ core::SysError forEachEntry(const std::string& path, Take take) {
 
 }  // namespace
 
-core::SysError searchFolder(const std::string& path, SearchDepth, FolderEntries& out) {
+core::SysError searchFolder(const std::string& path, SearchDepth, FolderEntries& out, std::atomic<std::size_t>* read) {
     out.clear();
-    const core::SysError err = forEachEntry(
-        path, [&out](const DirEntry& entry) { out.add(entry.name, entry.attrs, entry.size, entry.mtime); });
+    const core::SysError err = forEachEntry(path, [&out, read](const DirEntry& entry) {
+        out.add(entry.name, entry.attrs, entry.size, entry.mtime);
+        if (read) read->fetch_add(1, std::memory_order_relaxed);
+    });
     out.fit();
     return err;
 }

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace os {
@@ -333,6 +335,15 @@ Folder::Folder(const std::string& path, bool mustBeCurrentDir) {
     if (fd_ < 0) {
         error_ = core::SysError::fromErrno(errno);
         return;
+    }
+    // The file systems whose answers come from elsewhere: FUSE, NFS, SMB and CIFS, Ceph, 9P,
+    // AFS, Coda.
+    struct statfs fs {};
+    if (sc.fstatfs(fd_, &fs) == 0) {
+        constexpr unsigned long Served[] = {0x65735546, 0x6969,     0x517B,     0xFF534D42, 0xFE534D42,
+                                            0x00C36400, 0x01021997, 0x5346414F, 0x73757245};
+        mayStopAnswering_ =
+            std::find(std::begin(Served), std::end(Served), static_cast<unsigned long>(fs.f_type)) != std::end(Served);
     }
     if (!mustBeCurrentDir) return;
     struct stat opened {

@@ -73,6 +73,13 @@ Folder::Folder(const std::string& path, bool /*mustBeCurrentDir: the system hold
     }
     path_ = path;
     if (path_.back() != '\\' && path_.back() != '/') path_ += '\\';
+    // A share reached by its UNC path, or by a drive letter mapped to one.
+    const std::wstring& w = *wpath;
+    const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+    const bool unc = w.size() >= 2 && separator(w[0]) && separator(w[1]);
+    mayStopAnswering_ = unc
+                        || (w.size() >= 2 && w[1] == L':'
+                            && win32Calls().getDriveType((w.substr(0, 2) + L"\\").c_str()) == DRIVE_REMOTE);
 }
 
 Folder::~Folder() = default;

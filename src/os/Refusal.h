@@ -19,4 +19,8 @@ enum class Refusal {
 
 Refusal refusalOf(core::SysError err);
 
+// The system's code for a call given up on because it did not answer in time (POSIX
+// ETIMEDOUT, Windows ERROR_SEM_TIMEOUT): Refusal::NotAnswering.
+core::SysError notAnswering();
+
 }  // namespace os

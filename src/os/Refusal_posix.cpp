@@ -25,4 +25,8 @@ Refusal refusalOf(core::SysError err) {
     }
 }
 
+core::SysError notAnswering() {
+    return core::SysError::fromErrno(ETIMEDOUT);
+}
+
 }  // namespace os

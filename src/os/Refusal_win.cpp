@@ -28,4 +28,8 @@ Refusal refusalOf(core::SysError err) {
     }
 }
 
+core::SysError notAnswering() {
+    return core::SysError::fromWin32(ERROR_SEM_TIMEOUT);
+}
+
 }  // namespace os

@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+struct statfs;
+
 namespace os {
 
 // Every call of the Linux OS layer that names a path or reads a folder (the rename, the
@@ -21,6 +23,7 @@ struct Syscalls {
     int (*statx)(int dirfd, const char* path, int flags, unsigned mask, struct statx* st);
     int (*openat)(int dirfd, const char* path, int flags, mode_t mode);  // the new fd, or -1
     int (*mkdirat)(int dirfd, const char* path, mode_t mode);
+    int (*fstatfs)(int fd, struct statfs* st);
     int (*open)(const char* path, int flags);  // the new fd, or -1
     dirent* (*readdir)(DIR* dir);              // the next entry, or null: errno 0 at the end, else the error
     int (*fchdir)(int fd);

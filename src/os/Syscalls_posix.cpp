@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace os {
@@ -41,6 +42,10 @@ int realMkdirat(int dirfd, const char* path, mode_t mode) {
     return ::mkdirat(dirfd, path, mode);
 }
 
+int realFstatfs(int fd, struct statfs* st) {
+    return ::fstatfs(fd, st);
+}
+
 int realOpen(const char* path, int flags) {
     return ::open(path, flags);
 }
@@ -61,8 +66,8 @@ int realLease(int fd, int cmd, int type) {
     return ::fcntl(fd, cmd, type);
 }
 
-constexpr Syscalls Real{realRenameat2, realRenameat, realLinkat,  realUnlinkat, realFstatat, realStatx, realOpenat,
-                        realMkdirat,   realOpen,     realReaddir, realFchdir,   realGetcwd,  realLease};
+constexpr Syscalls Real{realRenameat2, realRenameat, realLinkat, realUnlinkat, realFstatat, realStatx,  realOpenat,
+                        realMkdirat,   realFstatfs,  realOpen,   realReaddir,  realFchdir,  realGetcwd, realLease};
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include "kinds/SystemFileKinds.h"
 #include "names/NameCodec.h"
 #include "os/CurrentDir.h"
+#include "os/Refusal.h"
 #include "ui/Application.h"
 #include "ui/controls/Accessibility.h"
 #include "ui/controls/BitBtn.h"
@@ -169,15 +170,19 @@ void TMainForm::firstShowing() {
     // be read (deleted under the program) is reported once.
     core::SysError err;
     const std::string folder = os::currentDir(err);
-    const FolderReading reading = readCurrentFolder(folder);
+    // The program has not entered its start folder itself: it does so first, as with any
+    // folder it lists (on a thread of its own, given up on after a few seconds), and one it
+    // cannot enter is reported. One on a share that does not answer is not read at all.
+    const core::SysError entering = folder.empty() ? core::SysError() : os::setCurrentDir(folder);
+    const FolderReading reading = os::refusalOf(entering) == os::Refusal::NotAnswering
+                                      ? FolderReading{folder, entering, std::make_shared<os::FolderEntries>()}
+                                      : readCurrentFolder(folder);
     reportErrors([&] { DriveComboBox1->initFrom(reading); });
     reportErrors([&] {
         if (folder.empty()) throw systemError(err);
         DirectoryListBox1->initFrom(reading);
         FileListBox1->setDirectory(reading);
-        // The program has not entered its start folder itself: it does so now, as with any
-        // folder it lists, and one it cannot enter is reported.
-        if (const core::SysError refused = os::setCurrentDir(folder)) throw systemError(refused);
+        if (entering) throw systemError(entering);
     });
 
     placeFirstTime();

@@ -9,7 +9,7 @@
 #include "core/NameRules.h"
 #include "core/Texts.h"
 #include "names/NameCodec.h"
-#include "os/Folder.h"
+#include "os/AnsweringFolder.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/FileListBox.h"
 #include "ui/controls/MessageDlg.h"
@@ -63,14 +63,15 @@ void TMainForm::runCommand(core::Command command) {
 
     const std::string folderPath = DirectoryListBox1->FolderPath();
     const std::vector<std::string> names = FileListBox1->selectedNames();
-    // Renamed in the folder listed, which is the current directory, or not at all.
-    os::Folder folder(folderPath, true);
+    // Renamed in the folder listed, which is the current directory, or not at all; a share
+    // that stops answering holds no rename longer than a few seconds.
+    os::AnsweringFolder folder(folderPath, true);
     std::string leftAt;  // where the last failed rename left its file, when not under its name
     core::runBatch(
         command, folderPath, names::encodeName(typed), names,
         [&folder, &leftAt](const std::string& oldName, const std::string& newName) {
             leftAt.clear();
-            return !folder.error() && !folder.renameNoReplace(oldName, newName, &leftAt);
+            return !folder.renameNoReplace(oldName, newName, &leftAt);
         },
         [&leftAt, &folderPath](const std::string& oldFullPath) {
             QString text = QString::fromUtf8(texts::RenameFailedHead) + displayPath(oldFullPath)

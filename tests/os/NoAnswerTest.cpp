@@ -14,12 +14,15 @@
 #include <map>
 #include <mutex>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <thread>
 #include <unistd.h>
 
+#include "os/AnsweringFolder.h"
 #include "os/Bounded.h"
 #include "os/CurrentDir.h"
 #include "os/FolderSearch.h"
+#include "os/Refusal.h"
 #include "SyscallSwap.h"
 #include "TempDir.h"
 
@@ -85,6 +88,8 @@ double secondsSince(Clock::time_point start) {
 }
 
 constexpr double AnswerWait = std::chrono::duration<double>(os::AnswerWait).count();
+// What "a few seconds" means to a user: the promise, whatever the wait is set to.
+constexpr double FewSeconds = 5;
 
 class NoAnswer : public ::testing::Test {
 protected:
@@ -110,7 +115,7 @@ TEST_F(NoAnswer, LinksThatGetNoAnswerCountAsFilesAndTheRestIsListed) {
     EXPECT_FALSE(os::searchFolder(dir_.path(), os::SearchDepth::Details, entries));
     const double waited = secondsSince(start);
     EXPECT_GT(server.heldCalls(), 0) << "nothing reached the dead server";
-    EXPECT_LT(waited, AnswerWait + 2);
+    EXPECT_LT(waited, FewSeconds);
 
     std::map<std::string, unsigned> kinds;
     for (const os::DirEntry e : entries) kinds[std::string(e.name)] = e.attrs;
@@ -126,7 +131,7 @@ TEST_F(NoAnswer, SubfoldersLeaveOutWhatGetsNoAnswer) {
     std::vector<std::string> subfolders;
     const auto start = Clock::now();
     EXPECT_FALSE(os::listSubfolders(dir_.path(), subfolders));
-    EXPECT_LT(secondsSince(start), AnswerWait + 2);
+    EXPECT_LT(secondsSince(start), FewSeconds);
     std::sort(subfolders.begin(), subfolders.end());
     EXPECT_EQ((std::vector<std::string>{"dead", "folder", "toLiveFolder"}), subfolders);
 }
@@ -139,7 +144,7 @@ TEST_F(NoAnswer, ChangeOfFolderGivesUpAndALateAnswerChangesNothing) {
         EXPECT_EQ(Refusal::NotAnswering, refusalOf(os::setCurrentDir(dir_ / "dead/sub")));
         const double waited = secondsSince(start);
         EXPECT_GE(waited, AnswerWait - 0.1);
-        EXPECT_LT(waited, AnswerWait + 2);
+        EXPECT_LT(waited, FewSeconds);
     }  // the server answers now, late
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     core::SysError err;
@@ -147,6 +152,54 @@ TEST_F(NoAnswer, ChangeOfFolderGivesUpAndALateAnswerChangesNothing) {
     // And a folder that answers is entered as before.
     EXPECT_FALSE(os::setCurrentDir(dir_ / "dead/sub"));
     EXPECT_EQ(dir_ / "dead/sub", os::currentDir(err));
+}
+
+// A batch's folder on a share (FUSE, as the file system tells) whose server stops answering
+// during the first rename: that rename is given up on after the wait, the next is refused at
+// once while it is still under way, the late answer carries it out without replacing anything,
+// and the folder is asked again once it has come back.
+TEST(AnsweringFolder, ARenameThatGetsNoAnswerIsGivenUpOnAndTheRestWaitNoLonger) {
+    static std::mutex mutex;
+    static std::condition_variable changed;
+    static bool answering = false;
+    SyscallSwap swap;
+    TempDir dir;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) dir.touch(name, name);
+    os::Syscalls& sc = os::syscalls();
+    sc.fstatfs = [](int fd, struct statfs* st) {
+        const int rc = os::realSyscalls().fstatfs(fd, st);
+        st->f_type = 0x65735546;  // FUSE
+        return rc;
+    };
+    sc.renameat2 = [](int od, const char* o, int nd, const char* n, unsigned f) {
+        if (std::strcmp(o, "a.txt") == 0) {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(10), [] { return answering; });  // no answer
+        }
+        return os::realSyscalls().renameat2(od, o, nd, n, f);
+    };
+    const auto patience = std::chrono::milliseconds(300);
+    os::AnsweringFolder folder(dir.path(), false, patience);
+
+    auto start = Clock::now();
+    EXPECT_EQ(os::Refusal::NotAnswering, os::refusalOf(folder.renameNoReplace("a.txt", "a.bak")));
+    EXPECT_GE(secondsSince(start), 0.29);
+    EXPECT_LT(secondsSince(start), FewSeconds);
+    start = Clock::now();
+    EXPECT_EQ(os::Refusal::NotAnswering, os::refusalOf(folder.renameNoReplace("b.txt", "b.bak")));
+    EXPECT_LT(secondsSince(start), 0.1);  // not asked at all
+    EXPECT_TRUE(dir.exists("b.txt"));
+
+    {
+        const std::lock_guard lock(mutex);
+        answering = true;
+    }
+    changed.notify_all();
+    for (int i = 0; i < 200 && !dir.exists("a.bak"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ("a.txt", dir.read("a.bak"));  // carried out late, as the server did
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(folder.renameNoReplace("c.txt", "c.bak"));
+    EXPECT_EQ((std::vector<std::string>{"a.bak", "b.txt", "c.bak"}), dir.names());
 }
 
 TEST(WaitWhileAnswering, SlowWorkThatKeepsAnsweringIsWaitedFor) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-// Every callback takes the request and never replies to it.
+// Every callback but access takes the request and never replies to it.
 fuse_lowlevel_ops blockingOps() {
     fuse_lowlevel_ops ops{};
     ops.lookup = [](fuse_req_t, fuse_ino_t, const char*) {};
@@ -30,7 +30,9 @@ fuse_lowlevel_ops blockingOps() {
     ops.statfs = [](fuse_req_t, fuse_ino_t) {};
     ops.getxattr = [](fuse_req_t, fuse_ino_t, const char*, size_t) {};
     ops.listxattr = [](fuse_req_t, fuse_ino_t, size_t) {};
-    ops.access = [](fuse_req_t, fuse_ino_t, int) {};
+    // The one answer: a folder on it can be entered, as one on a share whose server went away
+    // after it was entered.
+    ops.access = [](fuse_req_t req, fuse_ino_t, int) { fuse_reply_err(req, 0); };
     ops.create = [](fuse_req_t, fuse_ino_t, const char*, mode_t, fuse_file_info*) {};
     return ops;
 }

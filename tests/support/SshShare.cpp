@@ -36,7 +36,8 @@ std::string quoted(const std::string& s) {
 
 }  // namespace
 
-SshShare::SshShare(const TempDir& dir) : dir_(dir / "ssh"), served_(dir / "served"), mountPoint_(dir / "share") {}
+SshShare::SshShare(const TempDir& dir)
+    : dir_(dir / "ssh"), served_(dir / "ssh-served"), mountPoint_(dir / "ssh-share") {}
 
 SshShare::~SshShare() {
     bool ok = true;

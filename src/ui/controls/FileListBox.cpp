@@ -210,7 +210,8 @@ void TFileListBox::list(const FolderReading* reading) {
     } else {
         if (const core::SysError err = os::setCurrentDir(directory_)) throw systemError(err);
         std::shared_ptr<os::FolderEntries> own = spare_ ? std::move(spare_) : std::make_shared<os::FolderEntries>();
-        if (!os::searchFolder(".", os::SearchDepth::Kinds, *own)) {
+        // A share that stops answering holds the list a few seconds at most.
+        if (!os::searchFolderWhileAnswering(".", os::SearchDepth::Kinds, own)) {
             made = own.get();
             found = std::move(own);
         }

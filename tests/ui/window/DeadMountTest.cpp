@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <mutex>
 #include <QApplication>
 #include <QComboBox>
@@ -20,12 +22,14 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/Texts.h"
 #include "DeadMount.h"
 #include "ModalDriver.h"
 #include "MountNamespace.h"
-#include "os/Bounded.h"
 #include "os/CurrentDir.h"
+#include "SshShare.h"
 #include "TempDir.h"
+#include "ui/controls/BitBtn.h"
 #include "ui/controls/DirectoryListBox.h"
 #include "ui/controls/DriveComboBox.h"
 #include "ui/controls/FileListBox.h"
@@ -189,7 +193,9 @@ private:
     std::thread watchdog_;
 };
 
-const double AnswerWaitMs = static_cast<double>(os::AnswerWait.count());
+// What "a few seconds" means to a user waiting on the window: the bounds below are the
+// program's promise, whatever its own wait is set to.
+constexpr qint64 FewSecondsMs = 5000;
 
 class DeadShare : public ::testing::Test {
 protected:
@@ -220,7 +226,101 @@ TEST_F(DeadShare, LinksBelowItsRootHoldTheStartUpAFewSecondsAtMost) {
     share.stop();
     ASSERT_FALSE(share.timedOut()) << "the window waited on the dead share";
     std::printf("[ dead share ] links below its root: window after %lld ms\n", static_cast<long long>(elapsed));
-    EXPECT_LT(elapsed, 2 * AnswerWaitMs + 3000);
+    EXPECT_LT(elapsed, 2 * FewSecondsMs);  // two links, each given up on
+}
+
+TEST_F(DeadShare, StartedInsideItTheWindowComesWithTheErrorBoxWithinAFewSeconds) {
+    dir_.touch("share-was-here", "");
+    DeadShareForATest share(dir_ / "share");
+    if (const std::string whyNot = share.start(); !whyNot.empty()) GTEST_SKIP() << "no dead share: " << whyNot;
+    ASSERT_EQ(0, ::chdir((dir_ / "share").c_str()));  // entered before its server went
+    ModalDriver driver;
+    driver.then(ModalDriver::pressEnter());
+    QElapsedTimer clock;
+    clock.start();
+    TMainForm form;
+    PaintWatcher watcher(&form);
+    form.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return watcher.painted && driver.finished(); }, 40'000));
+    const qint64 elapsed = clock.elapsed();
+    share.stop();
+    ASSERT_FALSE(share.timedOut()) << "the window waited on the dead share";
+    std::printf("[ dead share ] started inside it: window and error box after %lld ms\n",
+                static_cast<long long>(elapsed));
+    EXPECT_LT(elapsed, FewSecondsMs);
+    ASSERT_EQ(1u, driver.seen().size());
+    EXPECT_EQ(QString::fromUtf8("I/O ｴﾗｰ (21)"), driver.seen()[0].text);
+    EXPECT_EQ(0, form.FileListBox1->count());
+}
+
+// A share mounted by sshfs whose server stops answering (its file server held up) while the
+// batch's confirmation is up: each rename is given up on in a few seconds and reported in a box
+// of its own, the later ones at once; the batch and the reading again hold the window a few
+// seconds each at most.
+TEST_F(DeadShare, ABatchOnAShareThatStopsAnsweringHoldsTheWindowAFewSecondsAtMost) {
+    SshShare share(dir_);
+    if (const std::string whyNot = share.mount(); !whyNot.empty()) GTEST_SKIP() << "no sshfs share: " << whyNot;
+    const std::vector<std::string> names = {"a.txt", "b.txt", "c.txt"};
+    for (const std::string& name : names) std::ofstream(share.serverPath() + "/" + name) << name;
+    ASSERT_EQ(0, ::chdir(share.path().c_str()));
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(3, form.FileListBox1->count());
+    form.FileListBox1->selectAll();
+
+    // Should the window wait on the share past the limit, its server goes on, which ends the
+    // wait, so that the test can end and report.
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false, timedOut = false;
+    std::thread watchdog;
+    std::vector<qint64> boxesAt;  // since the confirmation
+    QElapsedTimer clock;
+    ModalDriver driver;
+    driver.then(ModalDriver::typeAndEnter("bak")).then([&](QWidget* modal) {
+        ASSERT_EQ(0, ::kill(share.fileServer(), SIGSTOP));
+        watchdog = std::thread([&] {
+            std::unique_lock lock(mutex);
+            if (!ended.wait_for(lock, std::chrono::seconds(40), [&] { return done; })) {
+                timedOut = true;
+                ::kill(share.fileServer(), SIGCONT);
+            }
+        });
+        clock.start();
+        ModalDriver::pressEnter()(modal);
+    });
+    for (std::size_t i = 0; i < names.size() + 1; ++i)
+        driver.then([&](QWidget* modal) {
+            boxesAt.push_back(clock.elapsed());
+            ModalDriver::pressEnter()(modal);
+        });
+    driver.closeTheRest();
+    form.AddBitBtn->click();
+    const qint64 elapsed = clock.elapsed();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    ended.notify_one();
+    if (watchdog.joinable()) watchdog.join();
+    ::kill(share.fileServer(), SIGCONT);
+    ASSERT_FALSE(timedOut) << "the window waited on the share";
+
+    std::string times;
+    for (const qint64 t : boxesAt) times += std::to_string(t) + " ";
+    std::printf("[ dead share ] batch on a share that stopped answering: boxes at %sms, done after %lld ms\n",
+                times.c_str(), static_cast<long long>(elapsed));
+    const auto& seen = driver.seen();
+    ASSERT_GE(seen.size(), 2 + names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(QString::fromUtf8(texts::ErrorTitle), seen[2 + i].title);
+        EXPECT_TRUE(seen[2 + i].text.contains(QString::fromStdString(names[i]))) << seen[2 + i].text.toStdString();
+    }
+    ASSERT_GE(boxesAt.size(), names.size());
+    EXPECT_LT(boxesAt[0], FewSecondsMs);  // the first rename given up on
+    for (std::size_t i = 1; i < names.size(); ++i) EXPECT_LT(boxesAt[i] - boxesAt[i - 1], 1000) << "box " << i;
+    EXPECT_LT(elapsed, 2 * FewSecondsMs);  // the batch, then the reading again
 }
 
 TEST_F(DeadShare, ChoosingItOrOpeningItGivesUpAndLeavesTheWindowAsItWas) {
@@ -271,7 +371,7 @@ TEST_F(DeadShare, ChoosingItOrOpeningItGivesUpAndLeavesTheWindowAsItWas) {
         ASSERT_EQ(1u, driver.seen().size());
         EXPECT_EQ(QString::fromUtf8("I/O ｴﾗｰ (21)"), driver.seen()[0].text);
         std::printf("[ dead share ] %s: error box after %lld ms\n", w.way, static_cast<long long>(elapsed));
-        EXPECT_LT(elapsed, AnswerWaitMs + 3000);
+        EXPECT_LT(elapsed, FewSecondsMs);
         // Nothing else changed.
         EXPECT_EQ(start, folder());
         EXPECT_EQ(start, form.DirectoryListBox1->FolderPath());
