@@ -36,6 +36,12 @@ bool isRamType(std::string_view type) {
 }
 
 // File systems of the kernel's own making that nobody browses.
+// Disk file systems served through FUSE, whose mount line may name the serving program rather
+// than a device or image (fusefat does): volumes all the same.
+bool isFuseDiskType(std::string_view type) {
+    return isOneOf(type, {"fuse.fusefat", "fuse.exfat", "fuse.fuse2fs", "fuse.ntfs-3g", "fuse.ntfs", "fuse.fuseiso"});
+}
+
 bool isPseudoType(std::string_view type) {
     return type.starts_with("cgroup")
            || isOneOf(type, {"proc",    "sysfs",           "devpts",      "devtmpfs",  "mqueue",
@@ -173,7 +179,7 @@ std::optional<Volume> volumeOf(const MountLine& m, const VolumeProbe& probe) {
         return v;
     }
     bool browsable = isRoot
-                     || (!isPseudoType(m.type) && (isDevice || m.type == "zfs")
+                     || (!isPseudoType(m.type) && (isDevice || m.type == "zfs" || isFuseDiskType(m.type))
                          && !(m.type == "squashfs" && isUnder(m.mountPoint, "/snap")));
     if (!browsable) return std::nullopt;
     if (isDevice && probe.isRemovable(m.source)) {

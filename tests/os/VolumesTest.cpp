@@ -68,6 +68,11 @@ const LineCase Lines[] = {
     {"cifs", "35 22 0:44 / /mnt/win rw - cifs //nas/share rw", {{"/mnt/win", VolumeKind::Network, "//nas/share"}}},
     {"sshfs", "36 22 0:45 / /mnt/ssh rw,nosuid - fuse.sshfs user@host:/home/user rw,user_id=1000",
      {{"/mnt/ssh", VolumeKind::Network, "user@host:/home/user"}}},
+    // fusefat names itself as the source, whether it serves an image or a device.
+    {"fusefat", "36 22 0:46 / /media/fat rw,nosuid,nodev - fuse.fusefat fusefat rw,user_id=0,group_id=0",
+     {{"/media/fat", VolumeKind::Fixed, "[]"}}},
+    {"exfatOnLoopDevice", "36 22 0:47 / /media/exfat rw - fuseblk /dev/loop3 rw,user_id=0",
+     {{"/media/exfat", VolumeKind::Fixed, "[]"}}},
     {"cdrom", "37 22 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro", {{"/media/cdrom", VolumeKind::CdRom, "[DVD_2024]"}}},
     {"udf", "37 22 11:0 / /media/dvd ro - udf /dev/sr1 ro", {{"/media/dvd", VolumeKind::CdRom, "[]"}}},
     {"proc", "38 22 0:5 / /proc rw - proc proc rw", {}},
