@@ -17,6 +17,17 @@ bool isAscii(std::string_view bytes) {
 
 }  // namespace
 
+QString shownName(std::string_view bytes) {
+    if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QString text = decodeName(bytes);
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            c = QChar(0xFFFD);
+    }
+    return text;
+}
+
 QString decodeName(std::string_view bytes) {
     const auto size = static_cast<qsizetype>(bytes.size());
     if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), size);

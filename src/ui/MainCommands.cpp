@@ -22,13 +22,13 @@ namespace {
 // '/'; on Windows paths are UTF-8.)
 QString displayPath(const std::string& path) {
     const core::FolderPathPieces pieces = core::splitFolderPath(path);
-    QString shown = names::decodeName(path.substr(0, pieces.rootLength));
+    QString shown = names::shownName(path.substr(0, pieces.rootLength));
     std::size_t from = pieces.rootLength;
     for (std::size_t i = 0; i < pieces.ends.size(); ++i) {
         // What stands between two names is separators alone: kept as they are.
         const std::size_t begin = pieces.begins[i], end = pieces.ends[i];
         shown += QString::fromLatin1(path.data() + from, static_cast<qsizetype>(begin - from));
-        shown += names::decodeName(path.substr(begin, end - begin));
+        shown += names::shownName(path.substr(begin, end - begin));
         from = end;
     }
     return shown + QString::fromLatin1(path.data() + from, static_cast<qsizetype>(path.size() - from));

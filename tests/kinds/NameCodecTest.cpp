@@ -67,6 +67,30 @@ TEST(DecodeNames, OneBlockHoldsEachNameAsShownAlone) {
 INSTANTIATE_TEST_SUITE_P(Names, DecodeName, ::testing::ValuesIn(Decode),
                          [](const auto& info) { return std::string(info.param.label); });
 
+TEST(ShownName, ShowsTheCharactersThatReorderTextAsReplacements) {
+    struct Case {
+        const char* label;
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"rightToLeftOverride", "rlo\xe2\x80\xaegpj.exe", u"rlo\uFFFDgpj.exe"_qs},
+        {"isolatesAndMarks",
+         "a\xe2\x81\xa7"
+         "b\xe2\x80\x8f.\xe2\x81\xa9"
+         "txt",
+         u"a\uFFFDb\uFFFD.\uFFFDtxt"_qs},
+        {"arabicLetterMark", "x\xd8\x9c.doc", u"x\uFFFD.doc"_qs},
+        {"hebrewLettersStay", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d.txt", u"שלום.txt"_qs},
+        {"japaneseStays", "\xe6\x97\xa5\xe6\x9c\xac.txt", u"日本.txt"_qs},
+        {"shiftJisStays", "\x83\x65\x83\x58\x83\x67", u"テスト"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.shown, names::shownName(c.bytes)) << names::shownName(c.bytes).toStdString();
+    }
+}
+
 TEST(EncodeName, TypedTextBecomesUtf8) {
     EXPECT_EQ("\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.bak", names::encodeName(u"テスト.bak"_qs));
     EXPECT_EQ("", names::encodeName(QString()));

@@ -37,6 +37,23 @@ TEST(EqualIgnoringCase, LettersOfTheCommonScripts) {
     }
 }
 
+TEST(LetterCase, EveryAsciiLetterFoldsAndNothingElseDoes) {
+    for (int c = 1; c < 0x80; ++c) {
+        const char ch = static_cast<char>(c);
+        const bool upper = ch >= 'A' && ch <= 'Z';
+        const char lower = upper ? static_cast<char>(ch - 'A' + 'a') : ch;
+        SCOPED_TRACE(c);
+        EXPECT_EQ(std::string(1, lower), os::toLowerCase(std::string(1, ch)));
+        EXPECT_TRUE(os::equalIgnoringCase(std::string(1, ch), std::string(1, lower)));
+        // Only a letter meets its other case: '@' and '`' stand beside 'A' and 'a'.
+        for (int d = 1; d < 0x80; ++d) {
+            const bool sameLetter = d == c || (upper && d == lower) || (ch >= 'a' && ch <= 'z' && d == ch - 'a' + 'A');
+            if (!sameLetter && os::equalIgnoringCase(std::string(1, ch), std::string(1, static_cast<char>(d))))
+                ADD_FAILURE() << c << " taken for " << d;
+        }
+    }
+}
+
 TEST(LetterCase, LowerCaseKeepsWhatIsNoLetterAndBytesThatAreNotUtf8) {
     struct Row {
         std::string text, lower;

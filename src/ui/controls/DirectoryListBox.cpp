@@ -201,11 +201,11 @@ void TDirectoryListBox::rebuildLines(const FolderReading& reading) {
     // The root ("/", "C:\\"), then each folder down to this one.
     core::FolderPathPieces pieces = core::splitFolderPath(folderPath_);
     std::string root = folderPath_.substr(0, pieces.rootLength);
-    QString rootText = names::decodeName(root);
+    QString rootText = names::shownName(root);
     lines.push_back({std::move(root), std::move(rootText), Picture::Open, 0});
     for (size_t i = 0; i < pieces.ends.size(); ++i) {
         std::string name = folderPath_.substr(pieces.begins[i], pieces.ends[i] - pieces.begins[i]);
-        QString text = names::decodeName(name);
+        QString text = names::shownName(name);
         lines.push_back({std::move(name), std::move(text), Picture::Open, static_cast<int>(i) + 1});
     }
     std::vector<size_t> ends = std::move(pieces.ends);
@@ -223,7 +223,7 @@ void TDirectoryListBox::rebuildLines(const FolderReading& reading) {
     const std::vector<std::uint32_t> order = nameOrder(bytes);
     lines.reserve(lines.size() + subfolders.size());
     for (std::uint32_t i : order) {
-        QString text = names::decodeName(subfolders[i]);
+        QString text = names::shownName(subfolders[i]);
         lines.push_back({std::move(subfolders[i]), std::move(text), Picture::Closed, current + 1});
     }
 

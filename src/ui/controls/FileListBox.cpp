@@ -46,7 +46,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount()) return {};
-        if (role == Qt::DisplayRole) return names::decodeName(name(static_cast<size_t>(index.row())));
+        if (role == Qt::DisplayRole) return names::shownName(name(static_cast<size_t>(index.row())));
         return {};
     }
 
@@ -143,7 +143,7 @@ std::string_view TFileListBox::name(int i) const {
 }
 
 QString TFileListBox::displayName(int i) const {
-    return names::decodeName(name(i));
+    return names::shownName(name(i));
 }
 
 bool TFileListBox::selected(int i) const {
