@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -68,6 +69,9 @@ enum class Saving {
     // Waits for target(i) to appear and saves into it at once the ordinary way (O_CREAT |
     // O_TRUNC, write, close), as a shell's '>' or fopen "w" does.
     AsSoonAsItAppears,
+    // Waits for target(i) to appear and saves at once by writing a file of its own beside it
+    // and renaming that onto the name, as editors and office programs do.
+    RenameOverAsSoonAsItAppears,
 };
 
 // The other program, saving target(i) while entry i is renamed.
@@ -91,12 +95,20 @@ public:
                     if (next_.load() > i) continue;  // the name never appeared: the rename failed
                     flags = O_CREAT | O_TRUNC | O_WRONLY;
                 }
+                const std::string content = "racer " + std::to_string(i);
+                if (saving == Saving::RenameOverAsSoonAsItAppears) {
+                    const std::string own = target(i) + ".saving";
+                    write(own, content);
+                    made_[static_cast<std::size_t>(i)] = ::rename(own.c_str(), target(i).c_str()) == 0;
+                    if (!made(i)) ::unlink(own.c_str());
+                    done_.store(i);
+                    continue;
+                }
                 const int fd = ::open(target(i).c_str(), flags, 0644);
                 if (fd < 0) {
                     done_.store(i);
                     continue;
                 }
-                const std::string content = "racer " + std::to_string(i);
                 made_[static_cast<std::size_t>(i)] =
                     ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
                 ::close(fd);
@@ -156,6 +168,26 @@ protected:
     }
     void TearDown() override { volume_.reset(); }
 
+    // After the volume is mounted again, read afresh from its image: nothing is hidden, and
+    // every file holds one of the contents the test and the other program wrote, whole.
+    void expectWholeAfterRemount() {
+        const std::string whyNot = volume_->remount();
+        ASSERT_EQ("", whyNot);
+        int garbled = 0;
+        for (const std::string& name : namesIn(root_)) {
+            EXPECT_NE('.', name.front()) << "hidden: " << name;
+            const std::string content = contentOf(root_ + "/" + name);
+            const bool known = (content.rfind("original ", 0) == 0 || content.rfind("racer ", 0) == 0
+                                || content.rfind("earlier ", 0) == 0)
+                               && content.find('\0') == std::string::npos;
+            if (!known) {
+                ++garbled;
+                ADD_FAILURE() << name << " holds " << content.size() << " bytes of something else";
+            }
+        }
+        std::printf("[ race ] %s after a remount: %d garbled\n", FuseVolume::name(GetParam()), garbled);
+    }
+
     TempDir dir_;
     std::unique_ptr<FuseVolume> volume_;
     std::string root_;
@@ -174,8 +206,8 @@ TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     for (int i = 0; i < Renames; ++i) write(root_ + numbered("/f%04d", i), "original " + std::to_string(i));
     const auto target = [this](int i) { return root_ + numbered("/f%04d", i) + ".bak"; };
 
-    os::Folder folder(root_);
-    ASSERT_EQ(0, errnoOf(folder.error()));
+    std::optional<os::Folder> folder(std::in_place, root_);
+    ASSERT_EQ(0, errnoOf(folder->error()));
     std::vector<int> result(Renames);
     Racer racer(Renames, renameTime_, target);
     std::mt19937 random(678);
@@ -187,7 +219,7 @@ TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(headStartUs(random));
         while (std::chrono::steady_clock::now() < until) {}
         const std::string name = numbered("f%04d", i);
-        result[static_cast<std::size_t>(i)] = errnoOf(folder.renameNoReplace(name, name + ".bak"));
+        result[static_cast<std::size_t>(i)] = errnoOf(folder->renameNoReplace(name, name + ".bak"));
     }
     racer.finish();
 
@@ -214,6 +246,8 @@ TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     EXPECT_EQ(0, replaced);
     EXPECT_EQ(0, unreported);
     EXPECT_GT(collisions, 0) << "the race never happened";
+    folder.reset();  // the volume can be unmounted then
+    expectWholeAfterRemount();
 }
 
 TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
@@ -225,14 +259,14 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
     for (int i = 0; i < Renames; ++i) write(root_ + numbered("/s%04d", i), "original " + std::to_string(i));
     const auto target = [this](int i) { return root_ + numbered("/s%04d", i) + ".bak"; };
 
-    os::Folder folder(root_);
-    ASSERT_EQ(0, errnoOf(folder.error()));
+    std::optional<os::Folder> folder(std::in_place, root_);
+    ASSERT_EQ(0, errnoOf(folder->error()));
     std::vector<int> result(Renames);
     Racer racer(Renames, renameTime_, target, Saving::AsSoonAsItAppears);
     for (int i = 0; i < Renames; ++i) {
         racer.startingOn(i);
         const std::string name = numbered("s%04d", i);
-        result[static_cast<std::size_t>(i)] = errnoOf(folder.renameNoReplace(name, name + ".bak"));
+        result[static_cast<std::size_t>(i)] = errnoOf(folder->renameNoReplace(name, name + ".bak"));
         // The batch goes on once the other program has saved, so that it races every name.
         racer.waitForSaving(i, 100 * renameTime_);
     }
@@ -271,6 +305,49 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
         }
         EXPECT_GT(taken, 0) << "the other program never got into a reservation";
     }
+    folder.reset();  // the volume can be unmounted then
+    expectWholeAfterRemount();
+}
+
+TEST_P(FuseRace, AProgramSavingByRenamingOntoTheNewNameNeverCostsAnOriginal) {
+    // The other program renames a file of its own onto the new name the moment it appears:
+    // onto the rename's reservation, or onto the renamed file itself. No original may be lost;
+    // what it saved is lost where its rename came between the last look and the batch's own
+    // rename, and is counted.
+    const int Renames = renamesOn(GetParam());
+    for (int i = 0; i < Renames; ++i) write(root_ + numbered("/r%04d", i), "original " + std::to_string(i));
+    const auto target = [this](int i) { return root_ + numbered("/r%04d", i) + ".bak"; };
+
+    std::optional<os::Folder> folder(std::in_place, root_);
+    ASSERT_EQ(0, errnoOf(folder->error()));
+    Racer racer(Renames, renameTime_, target, Saving::RenameOverAsSoonAsItAppears);
+    for (int i = 0; i < Renames; ++i) {
+        racer.startingOn(i);
+        const std::string name = numbered("r%04d", i);
+        folder->renameNoReplace(name, name + ".bak");
+        racer.waitForSaving(i, 100 * renameTime_);
+    }
+    racer.finish();
+
+    int saves = 0, savesLost = 0, originalsLost = 0;
+    for (int i = 0; i < Renames; ++i) {
+        const std::string original = "original " + std::to_string(i);
+        const std::string atOld = contentOf(root_ + numbered("/r%04d", i)), atNew = contentOf(target(i));
+        // The other program's save replaces what the batch renamed there: its own choice.
+        if (atOld != original && atNew != original && !racer.made(i)) ++originalsLost;
+        if (racer.made(i)) {
+            ++saves;
+            if (atNew != "racer " + std::to_string(i)) ++savesLost;
+        }
+    }
+    std::printf(
+        "[ race ] %s: %d renames, %d saves by renaming onto the new name, %d of them replaced, %d originals "
+        "lost\n",
+        FuseVolume::name(GetParam()), Renames, saves, savesLost, originalsLost);
+    EXPECT_EQ(0, originalsLost);
+    EXPECT_GT(saves, 0) << "the race never happened";
+    folder.reset();  // the volume can be unmounted then
+    expectWholeAfterRemount();
 }
 
 TEST_P(FuseRace, CaseOnlyChangeLeavesEveryFileUnderAVisibleName) {

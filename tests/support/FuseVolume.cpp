@@ -19,6 +19,21 @@ FuseVolume::~FuseVolume() {
     ::unlink(image_.c_str());
 }
 
+std::string FuseVolume::remount() {
+    if (!mounted_) return "not mounted";
+    bool ok = true;
+    runCommand("umount '" + mountPoint_ + "'", ok);
+    if (!ok) return "could not unmount the volume";
+    mounted_ = false;
+    const bool exfat = kind_ == Kind::Exfat;
+    runCommand(std::string(exfat ? "mount.exfat-fuse " : "fusefat -o rw+ ") + (exfat ? loop_ : image_) + " '"
+                   + mountPoint_ + "'",
+               ok);
+    if (!ok) return "could not mount the volume again";
+    mounted_ = true;
+    return {};
+}
+
 std::string FuseVolume::mount() {
     if (::access("/dev/fuse", R_OK | W_OK) != 0) return "no /dev/fuse";
     const bool exfat = kind_ == Kind::Exfat;

@@ -20,6 +20,9 @@ public:
 
     // Empty when mounted, else why not.
     std::string mount();
+    // Unmounts the volume and mounts it again, so that what it shows is read from its image
+    // afresh; empty when done, else why not.
+    std::string remount();
     const std::string& path() const { return mountPoint_; }
 
     static const char* name(Kind kind) { return kind == Kind::Exfat ? "exFAT" : "FAT"; }
