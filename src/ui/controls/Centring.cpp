@@ -10,44 +10,64 @@
 
 namespace {
 
-void place(QWidget* window, QScreen* screen) {
+// Where the window's frame goes: centred on the screen, inside its free area.
+QPoint placeFor(const QWidget* window, const QScreen* screen) {
     const QRect area = screen->availableGeometry();
     QRect frame = window->frameGeometry();
     frame.moveCenter(screen->geometry().center());
     frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
     frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
-    window->move(frame.topLeft());
+    return frame.topLeft();
 }
 
-// Waits for the window's first expose after it is mapped: its frame is known then, and the
-// window is placed again by it when it differs from the one counted at first.
+void place(QWidget* window, QScreen* screen) {
+    window->move(placeFor(window, screen));
+}
+
+// Waits for the window's frame to be known once it is mapped (at its expose, or at the move
+// or activation that the window manager's framing brings), and places the window again by it
+// when it differs from the one counted at first.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget* window, QScreen* screen, QMargins counted)
         : QObject(window), window_(window), screen_(screen), counted_(counted) {
         window->windowHandle()->installEventFilter(this);
+        window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose)
+        switch (event->type()) {
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
             QMetaObject::invokeMethod(
                 this, [this] { settle(); }, Qt::QueuedConnection);
+            break;
+        default: break;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // Once framed, the window is placed until its frame stands where it should: a window manager
+    // may still move it once after telling its frame. A few tries, then it is left alone.
     void settle() {
-        if (!window_->windowHandle()) return;
+        if (!window_->windowHandle() || !screen_) return;
         const QMargins frame = window_->windowHandle()->frameMargins();
         if (frame.isNull()) return;  // not framed yet, or never
-        if (frame != counted_ && screen_) place(window_, screen_);
-        deleteLater();
+        if (frame == counted_ || window_->frameGeometry().topLeft() == placeFor(window_, screen_) || ++tries_ > 3) {
+            deleteLater();
+            return;
+        }
+        place(window_, screen_);
     }
 
     QWidget* window_;
     QPointer<QScreen> screen_;
     QMargins counted_;
+    int tries_ = 0;
 };
 
 }  // namespace
