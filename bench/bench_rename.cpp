@@ -13,7 +13,7 @@
 
 #include "BenchUtil.h"
 #include "core/BatchRun.h"
-#include "os/Folder.h"
+#include "os/AnsweringFolder.h"
 #include "ui/controls/FileListBox.h"
 
 namespace {
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         int failures = 0;
         ours.push_back(bench::seconds([&] {
             const std::vector<std::string> selected = list.selectedNames();
-            os::Folder target(folder.path());
+            os::AnsweringFolder target(folder.path(), false);
             core::runBatch(
                 core::Command::Add, folder.path(), "bak", selected,
                 [&](const std::string& o, const std::string& n) { return !target.renameNoReplace(o, n); },
