@@ -21,6 +21,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "Files.h"
 #include "FuseVolume.h"
 #include "MountNamespace.h"
 #include "os/Folder.h"
@@ -34,30 +35,6 @@ std::string numbered(const char* format, int i) {
     char buf[32];
     std::snprintf(buf, sizeof buf, format, i);
     return buf;
-}
-
-std::string contentOf(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        ::closedir(d);
-    }
-    return names;
-}
-
-void write(const std::string& path, const std::string& content) {
-    std::ofstream f(path, std::ios::binary);
-    f << content;
 }
 
 // How the other program saves.
@@ -98,7 +75,7 @@ public:
                 const std::string content = "racer " + std::to_string(i);
                 if (saving == Saving::RenameOverAsSoonAsItAppears) {
                     const std::string own = target(i) + ".saving";
-                    write(own, content);
+                    writeFile(own, content);
                     made_[static_cast<std::size_t>(i)] = ::rename(own.c_str(), target(i).c_str()) == 0;
                     if (!made(i)) ::unlink(own.c_str());
                     done_.store(i);
@@ -156,7 +133,7 @@ protected:
     // How long one rename takes on this volume, as the program makes it.
     std::chrono::microseconds timeOfARename() const {
         constexpr int Timed = 5;
-        for (int i = 0; i < Timed; ++i) write(root_ + "/timed" + std::to_string(i), "t");
+        for (int i = 0; i < Timed; ++i) writeFile(root_ + "/timed" + std::to_string(i), "t");
         os::Folder folder(root_);
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < Timed; ++i)
@@ -203,7 +180,7 @@ int renamesOn(Kind kind) {
 
 TEST_P(FuseRace, TargetsTakenDuringTheBatchAreNeverReplaced) {
     const int Renames = renamesOn(GetParam());
-    for (int i = 0; i < Renames; ++i) write(root_ + numbered("/f%04d", i), "original " + std::to_string(i));
+    for (int i = 0; i < Renames; ++i) writeFile(root_ + numbered("/f%04d", i), "original " + std::to_string(i));
     const auto target = [this](int i) { return root_ + numbered("/f%04d", i) + ".bak"; };
 
     std::optional<os::Folder> folder(std::in_place, root_);
@@ -256,7 +233,7 @@ TEST_P(FuseRace, AProgramSavingIntoTheNewNameKeepsWhatItWrote) {
     // it wrote must be under the new name in the end, unless the rename reported the name
     // as taken; then the file is untouched under its old name.
     const int Renames = renamesOn(GetParam());
-    for (int i = 0; i < Renames; ++i) write(root_ + numbered("/s%04d", i), "original " + std::to_string(i));
+    for (int i = 0; i < Renames; ++i) writeFile(root_ + numbered("/s%04d", i), "original " + std::to_string(i));
     const auto target = [this](int i) { return root_ + numbered("/s%04d", i) + ".bak"; };
 
     std::optional<os::Folder> folder(std::in_place, root_);
@@ -315,7 +292,7 @@ TEST_P(FuseRace, AProgramSavingByRenamingOntoTheNewNameNeverCostsAnOriginal) {
     // what it saved is lost where its rename came between the last look and the batch's own
     // rename, and is counted.
     const int Renames = renamesOn(GetParam());
-    for (int i = 0; i < Renames; ++i) write(root_ + numbered("/r%04d", i), "original " + std::to_string(i));
+    for (int i = 0; i < Renames; ++i) writeFile(root_ + numbered("/r%04d", i), "original " + std::to_string(i));
     const auto target = [this](int i) { return root_ + numbered("/r%04d", i) + ".bak"; };
 
     std::optional<os::Folder> folder(std::in_place, root_);
@@ -355,9 +332,10 @@ TEST_P(FuseRace, CaseOnlyChangeLeavesEveryFileUnderAVisibleName) {
     // temporary name; some temporary names are taken before the batch.
     const int N = renamesOn(GetParam()) / 3;
     for (int i = 0; i < N; ++i) {
-        write(root_ + numbered("/c%04d.JPG", i), "original " + std::to_string(i));
+        writeFile(root_ + numbered("/c%04d.JPG", i), "original " + std::to_string(i));
         if (i % 3 == 0)
-            write(root_ + "/" + os::Folder::temporaryName(numbered("c%04d.JPG", i), 1), "earlier " + std::to_string(i));
+            writeFile(root_ + "/" + os::Folder::temporaryName(numbered("c%04d.JPG", i), 1),
+                      "earlier " + std::to_string(i));
     }
     const auto target = [this](int i) { return root_ + numbered("/c%04d.jpg", i); };
 

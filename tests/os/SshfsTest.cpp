@@ -19,37 +19,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "Files.h"
 #include "MountNamespace.h"
 #include "os/Folder.h"
 #include "SshShare.h"
 #include "TempDir.h"
 
 namespace {
-
-std::string contentOf(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-void write(const std::string& path, const std::string& content) {
-    std::ofstream f(path, std::ios::binary);
-    f << content;
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            if (name != "." && name != "..") names.push_back(name);
-        }
-        ::closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // The names of a folder on the server once libfuse has let go of what it kept hidden: a file
 // that is still open on the client's side when it is renamed over or unlinked is kept under a
@@ -104,10 +80,10 @@ TEST_F(Sshfs, RenamesWorkAndATakenNameKeepsBothFiles) {
         {"folder", "d", "d.old", 0},
         {"japanese", "資料.txt", "資料.txt.bak", 0},
     };
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "資料.txt"}) write(served(name), name);
-    write(served("c.txt.bak"), "theirs");
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "資料.txt"}) writeFile(served(name), name);
+    writeFile(served("c.txt.bak"), "theirs");
     ASSERT_EQ(0, ::mkdir(served("d").c_str(), 0755));
-    write(served("d/inner"), "inner");
+    writeFile(served("d/inner"), "inner");
 
     os::Folder folder(share_->path());  // one folder for the batch, as the window makes it
     ASSERT_FALSE(folder.error());
@@ -147,7 +123,7 @@ TEST_F(Sshfs, AProgramSavingOnTheServerNeverCostsAnOriginal) {
         SCOPED_TRACE(c.label);
         const std::string sub = std::string("race-") + c.label;
         ASSERT_EQ(0, ::mkdir(served(sub).c_str(), 0755));
-        for (int i = 0; i < Count; ++i) write(served(sub + numbered("/f%02d", i)), numbered("original %02d", i));
+        for (int i = 0; i < Count; ++i) writeFile(served(sub + numbered("/f%02d", i)), numbered("original %02d", i));
         std::atomic<int> renaming{-1};
         std::atomic<bool> over{false};
         std::vector<char> saved(Count, 0);
@@ -167,7 +143,7 @@ TEST_F(Sshfs, AProgramSavingOnTheServerNeverCostsAnOriginal) {
                 const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
                 while (!over && ::lstat(target.c_str(), &st) != 0 && std::chrono::steady_clock::now() < until) {}
                 const std::string temporary = served(sub + numbered("/.save%02d", i));
-                write(temporary, numbered("save %02d", i));
+                writeFile(temporary, numbered("save %02d", i));
                 saved[i] = ::rename(temporary.c_str(), target.c_str()) == 0;
             }
         });

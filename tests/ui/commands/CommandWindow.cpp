@@ -1,4 +1,5 @@
 #include "CommandWindow.h"
+#include "Files.h"
 
 #include <algorithm>
 #include <cstring>
@@ -54,25 +55,6 @@ void CommandWindow::pressAdd() {
 
 void CommandWindow::pressChange() {
     QTest::mouseClick(form_->ChangeBitBtn, Qt::LeftButton);
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> out;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (dirent* e = readdir(d)) {
-            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) out.emplace_back(e->d_name);
-        }
-        closedir(d);
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-std::string contentOf(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
 }
 
 QString failureText(const QString& fullPath) {

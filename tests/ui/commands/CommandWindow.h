@@ -7,6 +7,7 @@ class QWidget;
 #include <string>
 #include <vector>
 
+#include "Files.h"
 #include "ModalDriver.h"
 #include "TempDir.h"
 #include "ui/Main.h"
@@ -35,11 +36,6 @@ private:
     CwdGuard cwd_;
     std::unique_ptr<TMainForm> form_;
 };
-
-// The names in a folder (not "." or ".."), sorted by bytes.
-std::vector<std::string> namesIn(const std::string& folder);
-// The whole content of a file.
-std::string contentOf(const std::string& path);
 
 // The failure text for the file at fullPath, as the error box shows it.
 QString failureText(const QString& fullPath);
