@@ -212,11 +212,11 @@ void TDirectoryListBox::rebuildLines(const FolderReading& reading) {
     const int current = static_cast<int>(lines.size()) - 1;
     lines.back().picture = Picture::Current;
 
-    // Unreadable: no subfolders.
+    // Unreadable: no subfolders. Hidden and system folders are left out.
     std::vector<std::string> subfolders;
     if (!reading.error) {
         for (const os::DirEntry entry : *reading.entries)
-            if ((entry.attrs & (os::AttrDirectory | os::AttrHidden)) == os::AttrDirectory)
+            if ((entry.attrs & (os::AttrDirectory | os::AttrHidden | os::AttrSystem)) == os::AttrDirectory)
                 subfolders.emplace_back(entry.name);
     }
     const std::vector<std::string_view> bytes(subfolders.begin(), subfolders.end());

@@ -117,6 +117,20 @@ TEST_F(DirectoryListBoxTest, LinesShowThePathTheFolderAndItsSubfolders) {
     EXPECT_EQ(dirs_.sizeHintForRow(0), 18);
 }
 
+TEST_F(DirectoryListBoxTest, HiddenAndSystemFoldersAreLeftOutOfAReading) {
+    // A reading as the Windows search makes it, with the attributes the system gives.
+    const auto entries = std::make_shared<os::FolderEntries>();
+    entries->add("plain", os::AttrDirectory);
+    entries->add("system", os::AttrDirectory | os::AttrSystem);
+    entries->add("hidden", os::AttrDirectory | os::AttrHidden);
+    entries->add("both", os::AttrDirectory | os::AttrHidden | os::AttrSystem);
+    entries->add("file.txt", os::AttrArchive);
+    dirs_.initFrom(FolderReading{mid_, {}, entries});
+    std::vector<Line> expected = pathLines(mid_);
+    expected.push_back({"plain", Picture::Closed, expected.back().level + 1});
+    EXPECT_EQ(linesOf(dirs_), expected);
+}
+
 TEST_F(DirectoryListBoxTest, LineTargetsFollowThePath) {
     EXPECT_EQ(dirs_.lineTarget(0), "/");
     EXPECT_EQ(dirs_.lineTarget(dirs_.currentLine() - 1), dir_ / "top");
