@@ -29,6 +29,11 @@ want="Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll extchange.exe libgcc_s_seh-1.dll lib
 [ "$files" = "$want" ] || fail "installed files: $files; wanted: $want"
 entry=$(find "$drive_c" -path '*Start Menu/Programs/extchange.lnk')
 [ -n "$entry" ] || fail "no Start-menu entry"
+# The entry starts the program in the user's documents, not among its own files: the link's
+# strings (UTF-16) name the working folder.
+workdir=$(strings -e l "$entry" | grep -i -m1 'documents')
+[ -n "$workdir" ] || fail "the entry does not start in the user's documents: $(strings -e l "$entry" | tr '\n' ' ')"
+case "$workdir" in *"Program Files"*) fail "the entry starts among the program's files: $workdir" ;; esac
 echo "installed; menu entry ${entry#"$drive_c"/}"
 
 "$wine" "$(winpath "$runner")" 'C:\Program Files\extchange\extchange.exe' '拡張子の追加・変更' ||
