@@ -34,7 +34,7 @@ entry=$(find "$drive_c" -path '*Start Menu/Programs/extchange.lnk')
 workdir=$(strings -e l "$entry" | grep -i -m1 'documents')
 [ -n "$workdir" ] || fail "the entry does not start in the user's documents: $(strings -e l "$entry" | tr '\n' ' ')"
 case "$workdir" in *"Program Files"*) fail "the entry starts among the program's files: $workdir" ;; esac
-echo "installed; menu entry ${entry#"$drive_c"/}"
+printf 'installed; menu entry %s, started in %s\n' "${entry#"$drive_c"/}" "$workdir"
 
 "$wine" "$(winpath "$runner")" 'C:\Program Files\extchange\extchange.exe' '拡張子の追加・変更' ||
     fail "the installed program did not show its window and end as it should"
