@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,11 +27,10 @@ void place(QWidget* window, QScreen* screen) {
 
 // Waits for the window's frame to be known once it is mapped (at its expose, or at the move
 // or activation that the window manager's framing brings), and places the window again by it
-// when it differs from the one counted at first.
+// while its frame does not stand where it should.
 class FrameWatch : public QObject {
 public:
-    FrameWatch(QWidget* window, QScreen* screen, QMargins counted)
-        : QObject(window), window_(window), screen_(screen), counted_(counted) {
+    FrameWatch(QWidget* window, QScreen* screen) : QObject(window), window_(window), screen_(screen) {
         window->windowHandle()->installEventFilter(this);
         window->installEventFilter(this);
     }
@@ -51,22 +51,23 @@ protected:
     }
 
 private:
-    // Once framed, the window is placed until its frame stands where it should: a window manager
-    // may still move it once after telling its frame. A few tries, then it is left alone.
+    // Once framed, the window is placed again whenever its frame does not stand where it should,
+    // for a second and a few tries: a window manager may still move it after telling its frame.
+    // Then it is left alone.
     void settle() {
         if (!window_->windowHandle() || !screen_) return;
         const QMargins frame = window_->windowHandle()->frameMargins();
         if (frame.isNull()) return;  // not framed yet, or never
-        if (frame == counted_ || window_->frameGeometry().topLeft() == placeFor(window_, screen_) || ++tries_ > 3) {
-            deleteLater();
-            return;
+        if (!framed_) {
+            framed_ = true;
+            QTimer::singleShot(1000, this, [this] { deleteLater(); });
         }
-        place(window_, screen_);
+        if (window_->frameGeometry().topLeft() != placeFor(window_, screen_) && ++tries_ <= 4) place(window_, screen_);
     }
 
     QWidget* window_;
     QPointer<QScreen> screen_;
-    QMargins counted_;
+    bool framed_ = false;
     int tries_ = 0;
 };
 
@@ -76,5 +77,5 @@ void centreByFrame(QWidget* window, QScreen* screen) {
     if (!screen) return;
     window->winId();  // the frame is known once the window exists, where the platform tells it
     place(window, screen);
-    new FrameWatch(window, screen, window->windowHandle()->frameMargins());
+    new FrameWatch(window, screen);
 }
