@@ -1,7 +1,6 @@
 #include "os/FolderSearch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -54,32 +53,47 @@ void FolderEntries::clear() {
 
 core::SysError searchFolderWhileAnswering(const std::string& path, SearchDepth depth,
                                           std::shared_ptr<FolderEntries>& out) {
+    // Not waitWhileAnswering: once every entry is read, the wait has no patience of its own,
+    // since following the links has its own bound (see Followed::settle).
     struct Shared {
         std::mutex mutex;
-        std::condition_variable ended;
+        std::condition_variable changed;
+        unsigned long steps = 0;
+        bool allRead = false;
         bool done = false;
         core::SysError result;
-        std::atomic<std::size_t> read{0};
     };
     const auto shared = std::make_shared<Shared>();
-    std::shared_ptr<FolderEntries> entries = out;
+    const std::shared_ptr<FolderEntries> entries = out;
     try {
         std::thread([shared, entries, path, depth] {
-            const core::SysError result = searchFolder(path, depth, *entries, &shared->read);
-            const std::lock_guard lock(shared->mutex);
-            shared->result = result;
-            shared->done = true;
-            shared->ended.notify_one();
+            const core::SysError result = searchFolder(path, depth, *entries, [&shared](bool allRead) {
+                {
+                    const std::lock_guard lock(shared->mutex);
+                    ++shared->steps;
+                    shared->allRead = shared->allRead || allRead;
+                }
+                shared->changed.notify_one();
+            });
+            {
+                const std::lock_guard lock(shared->mutex);
+                shared->result = result;
+                shared->done = true;
+            }
+            shared->changed.notify_one();
         }).detach();
     } catch (const std::system_error&) {
         return searchFolder(path, depth, *out);  // no thread to be had: the search itself, as it waits
     }
     std::unique_lock lock(shared->mutex);
-    for (std::size_t seen = 0;;) {
-        if (shared->ended.wait_for(lock, AnswerWait, [&] { return shared->done; })) return shared->result;
-        const std::size_t now = shared->read.load(std::memory_order_relaxed);
-        if (now == seen) break;  // nothing read for so long: not answering
-        seen = now;
+    for (;;) {
+        const unsigned long seen = shared->steps;
+        if (shared->allRead) {
+            shared->changed.wait(lock, [&] { return shared->done; });
+        } else if (!shared->changed.wait_for(lock, AnswerWait, [&] { return shared->done || shared->steps != seen; })) {
+            break;  // nothing read for so long: not answering
+        }
+        if (shared->done) return shared->result;
     }
     out = std::make_shared<FolderEntries>();
     return notAnswering();

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -185,14 +185,19 @@ enum class SearchDepth {
 // link or an unknown type counting as system.
 // Returns no error, or the system's when the folder cannot be opened or read (out keeps
 // what was read).
-// Each entry read adds one to *read, when given (for a caller that waits on the search).
+// answered, when given, tells a caller that waits on the search how it goes: answered(false)
+// after every AnsweredEvery entries read (each call wakes the waiter: too dear for every entry
+// of a large folder, and a share gives many entries at a time), answered(true) once every
+// entry is read and looked up, when only the links among them are left to follow, within a
+// bound of their own.
+inline constexpr std::size_t AnsweredEvery = 256;  // a power of two
 core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out,
-                            std::atomic<std::size_t>* read = nullptr);
+                            const std::function<void(bool allRead)>& answered = {});
 
-// searchFolder on a thread of its own, waited for as long as it goes on reading (AnswerWait
-// at most without an entry read): a share that does not answer holds the caller a few seconds.
-// Then returns notAnswering(), and out is a new empty reading (the old one goes on alone with
-// the search).
+// searchFolder on a thread of its own, waited for while the folder's entries come in (AnswerWait
+// at most without one), then for the links to be followed: a share that does not answer holds
+// the caller a few seconds. Then returns notAnswering(), and out is a new empty reading (the old
+// one goes on alone with the search).
 core::SysError searchFolderWhileAnswering(const std::string& path, SearchDepth depth,
                                           std::shared_ptr<FolderEntries>& out);
 

@@ -303,9 +303,8 @@ int forEachEntry(const std::string& path, SearchDepth depth, Reserve reserve, Ac
 }  // namespace
 
 core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEntries& out,
-                            std::atomic<std::size_t>* read) {
-    std::atomic<std::size_t> uncounted{0};
-    std::atomic<std::size_t>& counted = read ? *read : uncounted;
+                            const std::function<void(bool allRead)>& answered) {
+    std::size_t read = 0;
     out.clear();
     std::vector<std::size_t> deferredAt;  // where each deferred entry stands in out
     std::size_t needDetails = 0;
@@ -314,8 +313,8 @@ core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEn
         // A folder's file takes some 24 bytes per entry beside its names: room for about that
         // many, grown as needed and cut to size at the end.
         path, depth, [&out](size_t folderBytes) { out.reserve(folderBytes / 24, folderBytes * 2 / 3); },
-        [&counted](std::string_view, unsigned char) {
-            counted.fetch_add(1, std::memory_order_relaxed);
+        [&read, &answered](std::string_view, unsigned char) {
+            if ((++read & (AnsweredEvery - 1)) == 0 && answered) answered(false);
             return true;
         },
         [&out](std::string_view name, const Found& found) { out.add(name, found.attrs, found.size, found.mtime); },
@@ -336,6 +335,7 @@ core::SysError searchFolder(const std::string& path, SearchDepth depth, FolderEn
         },
         [&](int fd) {
             if (needDetails > 0 && lookUpDetails(fd, out, needDetails)) vanished = true;
+            if (answered) answered(true);
         });
     if (vanished) out.dropUnsettled();
     out.fit();

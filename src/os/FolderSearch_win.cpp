@@ -64,11 +64,12 @@ core::SysError forEachEntry(const std::string& path, Take take) {
 
 }  // namespace
 
-core::SysError searchFolder(const std::string& path, SearchDepth, FolderEntries& out, std::atomic<std::size_t>* read) {
+core::SysError searchFolder(const std::string& path, SearchDepth, FolderEntries& out,
+                            const std::function<void(bool allRead)>& answered) {
     out.clear();
-    const core::SysError err = forEachEntry(path, [&out, read](const DirEntry& entry) {
+    const core::SysError err = forEachEntry(path, [&out, &answered](const DirEntry& entry) {
         out.add(entry.name, entry.attrs, entry.size, entry.mtime);
-        if (read) read->fetch_add(1, std::memory_order_relaxed);
+        if ((out.size() & (AnsweredEvery - 1)) == 0 && answered) answered(false);
     });
     out.fit();
     return err;

@@ -49,6 +49,10 @@ public:
             instance->hold(p);
             return os::realSyscalls().openat(d, p, f, m);
         };
+        sc.open = [](const char* p, int f) {
+            instance->hold(p);
+            return os::realSyscalls().open(p, f);
+        };
     }
     // Answers from now on: lets the held calls go and waits until they have returned.
     ~DeadServer() {
@@ -134,6 +138,24 @@ TEST_F(NoAnswer, SubfoldersLeaveOutWhatGetsNoAnswer) {
     EXPECT_LT(secondsSince(start), FewSeconds);
     std::sort(subfolders.begin(), subfolders.end());
     EXPECT_EQ((std::vector<std::string>{"dead", "folder", "toLiveFolder"}), subfolders);
+}
+
+TEST_F(NoAnswer, AReadingOnAThreadGivesUpOnADeadFolderAndWaitsForTheLinksOfOneThatAnswers) {
+    DeadServer server;
+    auto entries = std::make_shared<os::FolderEntries>();
+    const os::FolderEntries* given = entries.get();
+    const auto start = Clock::now();
+    EXPECT_EQ(Refusal::NotAnswering,
+              refusalOf(os::searchFolderWhileAnswering(dir_ / "dead", os::SearchDepth::Kinds, entries)));
+    EXPECT_GE(secondsSince(start), AnswerWait - 0.1);
+    EXPECT_LT(secondsSince(start), FewSeconds);
+    ASSERT_TRUE(entries);
+    EXPECT_NE(given, entries.get()) << "the reading still in the search's hands was handed back";
+    EXPECT_TRUE(entries->empty());
+    // A folder that answers is read whole, though following its links into the dead one takes
+    // longer than the wait: they have a bound of their own.
+    EXPECT_FALSE(os::searchFolderWhileAnswering(dir_.path(), os::SearchDepth::Kinds, entries));
+    EXPECT_EQ(6u, entries->size());
 }
 
 TEST_F(NoAnswer, ChangeOfFolderGivesUpAndALateAnswerChangesNothing) {
