@@ -68,12 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Names, DecodeName, ::testing::ValuesIn(Decode),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ShownName, ShowsTheCharactersThatReorderTextAsReplacements) {
-    struct Case {
-        const char* label;
-        std::string bytes;
-        QString shown;
-    };
-    const Case cases[] = {
+    const DecodeCase cases[] = {
         {"rightToLeftOverride", "rlo\xe2\x80\xaegpj.exe", u"rlo\uFFFDgpj.exe"_qs},
         {"isolatesAndMarks",
          "a\xe2\x81\xa7"
@@ -85,9 +80,9 @@ TEST(ShownName, ShowsTheCharactersThatReorderTextAsReplacements) {
         {"japaneseStays", "\xe6\x97\xa5\xe6\x9c\xac.txt", u"日本.txt"_qs},
         {"shiftJisStays", "\x83\x65\x83\x58\x83\x67", u"テスト"_qs},
     };
-    for (const Case& c : cases) {
+    for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(c.shown, names::shownName(c.bytes)) << names::shownName(c.bytes).toStdString();
+        EXPECT_EQ(c.text, names::shownName(c.bytes)) << names::shownName(c.bytes).toStdString();
     }
 }
 

@@ -2,7 +2,6 @@
 // as a user would, the results checked on disk, in the file list and in the texts shown.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <QAbstractItemModel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -31,10 +30,7 @@ class Scene {
 public:
     explicit Scene(const std::string& sub = "my.資料") : folder(tmp / sub) { tmp.mkdir(sub); }
 
-    void file(const std::string& name, const std::string& content) const {
-        std::ofstream f(folder + "/" + name, std::ios::binary);
-        f << content;
-    }
+    void file(const std::string& name, const std::string& content) const { writeFile(folder + "/" + name, content); }
     // Files of the given names and contents.
     void files(std::initializer_list<std::pair<std::string, std::string>> named) const {
         for (const auto& [name, content] : named) file(name, content);
@@ -437,62 +433,50 @@ TEST(Commands, NameOverTheLimitIsReported) {
     EXPECT_EQ(scene.read(longName), "long");
 }
 
-TEST(Commands, FolderGoneEveryFileReported) {
-    Scene scene;
-    scene.file("a.txt", "A");
-    scene.file("b.txt", "B");
-    CommandWindow& window = scene.open();
-    window.select({"a.txt", "b.txt"});
-    const std::string movedTo = scene.tmp / "moved";
-    ModalDriver driver;
-    driver.then(ModalDriver::typeAndEnter("bak"))
-        .then([&](QWidget* modal) {
-            // The folder goes away while the confirmation is up.
-            ASSERT_EQ(::rename(scene.folder.c_str(), movedTo.c_str()), 0);
-            ModalDriver::pressEnter()(modal);
-        })
-        .then(ModalDriver::pressEnter())
-        .then(ModalDriver::pressEnter())
-        .then(ModalDriver::pressEnter());
-    window.pressAdd();
-    const auto& seen = driver.seen();
-    ASSERT_EQ(seen.size(), 5u);
-    EXPECT_EQ(seen[2].title, QString::fromUtf8(texts::ErrorTitle));
-    EXPECT_EQ(seen[2].text, failureText(scene.shownPath("a.txt")));
-    EXPECT_EQ(seen[3].title, QString::fromUtf8(texts::ErrorTitle));
-    EXPECT_EQ(seen[3].text, failureText(scene.shownPath("b.txt")));
-    // Reading the list again fails too: the error box, then the window goes on.
-    EXPECT_EQ(seen[4].title, applicationTitle());
-    EXPECT_EQ(seen[4].text, QString::fromUtf8(texts::ErrFileNotFound) + ".");
-    EXPECT_EQ(namesIn(movedTo), (Names{"a.txt", "b.txt"}));
-}
-
-TEST(Commands, FolderSwappedForALinkRenamesNothingElsewhere) {
-    // While the confirmation is up, the folder listed moves away and its path becomes a link
-    // to another folder holding files of the same names.
-    Scene scene;
-    scene.files({{"a.txt", "A"}, {"b.txt", "B"}});
-    const std::string other = scene.tmp / "other";
-    scene.tmp.mkdir("other");
-    for (const char* name : {"a.txt", "b.txt"}) std::ofstream(other + "/" + name) << "other";
-    CommandWindow& window = scene.open();
-    window.select({"a.txt", "b.txt"});
-    const std::string movedTo = scene.tmp / "moved";
-    ModalDriver driver;
-    driver.then(ModalDriver::typeAndEnter("bak"))
-        .then([&](QWidget* modal) {
-            ASSERT_EQ(::rename(scene.folder.c_str(), movedTo.c_str()), 0);
-            ASSERT_EQ(::symlink(other.c_str(), scene.folder.c_str()), 0);
-            ModalDriver::pressEnter()(modal);
-        })
-        .closeTheRest();
-    window.pressAdd();
-    EXPECT_EQ(namesIn(other), (Names{"a.txt", "b.txt"}));
-    EXPECT_EQ(namesIn(movedTo), (Names{"a.txt", "b.txt"}));
-    const auto& seen = driver.seen();
-    ASSERT_GE(seen.size(), 4u);
-    EXPECT_EQ(seen[2].text, failureText(scene.shownPath("a.txt")));
-    EXPECT_EQ(seen[3].text, failureText(scene.shownPath("b.txt")));
+TEST(Commands, FolderMovedAwayDuringTheConfirmationHasEveryFileReportedAndNothingRenamed) {
+    // While the confirmation is up, the folder listed moves away; its path is left empty, or
+    // becomes a link to another folder holding files of the same names.
+    struct Case {
+        const char* name;
+        bool linkToOther;
+        std::size_t boxes;  // the dialog, the confirmation, a box a file, and the reading again's
+    };
+    const Case cases[] = {{"gone", false, 5}, {"swappedForALinkToAnother", true, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        scene.files({{"a.txt", "A"}, {"b.txt", "B"}});
+        const std::string other = scene.tmp / "other";
+        scene.tmp.mkdir("other");
+        for (const char* name : {"a.txt", "b.txt"}) writeFile(other + "/" + name, "other");
+        CommandWindow& window = scene.open();
+        window.select({"a.txt", "b.txt"});
+        const std::string movedTo = scene.tmp / "moved";
+        ModalDriver driver;
+        driver.then(ModalDriver::typeAndEnter("bak"))
+            .then([&](QWidget* modal) {
+                ASSERT_EQ(::rename(scene.folder.c_str(), movedTo.c_str()), 0);
+                if (c.linkToOther) {
+                    ASSERT_EQ(::symlink(other.c_str(), scene.folder.c_str()), 0);
+                }
+                ModalDriver::pressEnter()(modal);
+            })
+            .closeTheRest();
+        window.pressAdd();
+        const auto& seen = driver.seen();
+        ASSERT_EQ(seen.size(), c.boxes);
+        EXPECT_EQ(seen[2].title, QString::fromUtf8(texts::ErrorTitle));
+        EXPECT_EQ(seen[2].text, failureText(scene.shownPath("a.txt")));
+        EXPECT_EQ(seen[3].title, QString::fromUtf8(texts::ErrorTitle));
+        EXPECT_EQ(seen[3].text, failureText(scene.shownPath("b.txt")));
+        if (!c.linkToOther) {
+            // Reading the list again fails too: the error box, then the window goes on.
+            EXPECT_EQ(seen[4].title, applicationTitle());
+            EXPECT_EQ(seen[4].text, QString::fromUtf8(texts::ErrFileNotFound) + ".");
+        }
+        EXPECT_EQ(namesIn(movedTo), (Names{"a.txt", "b.txt"}));
+        EXPECT_EQ(namesIn(other), (Names{"a.txt", "b.txt"}));
+    }
 }
 
 }  // namespace
