@@ -67,7 +67,7 @@ enum class LinkCheck { Usable, Unusable, Unknown };
 // sshfs numbers each name on its own and counts one link: a link made there could not be told
 // from a file another program put under the new name. Unknown when the check itself is
 // refused (a folder that cannot be written): the rename's own calls give the answer then.
-// Clears leases when the file system gives none.
+// Clears leases when the file system gives none, or none that helps.
 LinkCheck checkLinks(int dirFd, bool& leases) {
     const Syscalls& sc = syscalls();
     const std::string base = "extchange-link-check";
@@ -101,6 +101,11 @@ LinkCheck checkLinks(int dirFd, bool& leases) {
                              && sc.fstatat(dirFd, second.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(a, b)
                              && a.st_nlink >= 2 && b.st_nlink >= 2;
         check = oneFile ? LinkCheck::Usable : LinkCheck::Unusable;
+        // Names numbered apart (sshfs): the files are another machine's. A lease there sees only
+        // this machine's programs, and a reservation still open when it is renamed over is first
+        // moved aside by libfuse, which leaves the name free on the server until the rename:
+        // a file the server's programs make then would be replaced. Reservations are let go.
+        if (!oneFile) leases = false;
         sc.unlinkat(dirFd, second.c_str(), 0);
         break;
     }
