@@ -1,6 +1,6 @@
 #include "BenchUtil.h"
 
-#include "kinds/FileTypes.h"
+#include "kinds/IconTheme.h"
 
 #include <iterator>
 #include <numeric>

@@ -92,9 +92,9 @@ inline double median(std::vector<double> v) {
 }
 
 // Runs baseline and candidate rounds times each (after one warm-up of each), taking turns at
-// going first, prints both medians with their spread and their ratio, and returns the ratio candidate / baseline. reset, when
-// given, runs untimed after each candidate run; the medians go to baseSeconds and oursSeconds
-// when given.
+// going first, prints both medians with their spread and their ratio, and returns the ratio
+// candidate / baseline. reset, when given, runs untimed after each candidate run; the medians
+// go to baseSeconds and oursSeconds when given.
 double sideBySide(const char* title, int rounds, const std::function<void()>& baseline,
                   const std::function<void()>& candidate, const std::function<void()>& reset = {},
                   double* baseSeconds = nullptr, double* oursSeconds = nullptr);

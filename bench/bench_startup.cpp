@@ -20,7 +20,6 @@
 
 #include "BenchUtil.h"
 #include "FirstPaint.h"
-#include "kinds/FileTypes.h"
 #include "ui/Application.h"
 #include "ui/Main.h"
 

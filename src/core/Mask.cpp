@@ -1,5 +1,6 @@
 #include "core/Mask.h"
 
+#include "core/Glob.h"
 #include "core/Utf8.h"
 
 #include <cstddef>
@@ -15,41 +16,26 @@ std::size_t charLength(std::string_view s, std::size_t i) {
     return length ? length : 1;
 }
 
-// '*' and '?' alone, greedy with one remembered star: each star takes as little as it can
-// and grows by one character on a later mismatch, so the work stays within
-// pattern length times name length. Other characters match themselves, byte for byte.
+// '*' and '?' alone; every other character matches itself, byte for byte.
 bool matchWildcards(std::string_view pattern, std::string_view name) {
-    constexpr std::size_t None = std::string_view::npos;
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t afterStar = None;
-    std::size_t starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            afterStar = ++p;
-            starName = n;
-            continue;
-        }
-        if (p < pattern.size()) {
+    struct Steps {
+        std::string_view pattern;
+        std::string_view name;
+        bool star(std::size_t p) const { return pattern[p] == '*'; }
+        bool match(std::size_t p, std::size_t n, std::size_t& np, std::size_t& nn) const {
             if (pattern[p] == '?') {
-                ++p;
-                n += charLength(name, n);
-                continue;
+                np = p + 1;
+                nn = n + charLength(name, n);
+                return true;
             }
             const std::size_t length = charLength(pattern, p);
-            if (name.compare(n, length, pattern.substr(p, length)) == 0) {
-                p += length;
-                n += length;
-                continue;
-            }
+            np = p + length;
+            nn = n + length;
+            return name.compare(n, length, pattern.substr(p, length)) == 0;
         }
-        if (afterStar == None) return false;
-        p = afterStar;
-        starName += charLength(name, starName);
-        n = starName;
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
+        std::size_t next(std::size_t n) const { return n + charLength(name, n); }
+    };
+    return matchGlob(pattern.size(), name.size(), Steps{pattern, name});
 }
 
 }  // namespace

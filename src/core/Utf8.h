@@ -87,4 +87,29 @@ constexpr char16_t* putUtf16(char16_t* out, std::uint32_t c) {
     return out;
 }
 
+// How many units of text (UTF-16) make its longest start of whole characters that takes at most
+// maxBytes as UTF-8.
+constexpr std::size_t utf16FittingUtf8(std::u16string_view text, std::size_t maxBytes) {
+    std::size_t bytes = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char16_t u = text[i];
+        std::size_t length = 3;
+        std::size_t step = 1;
+        if (u < 0x80) {
+            length = 1;
+        } else if (u < 0x800) {
+            length = 2;
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
+                   && text[i + 1] <= 0xDFFF) {
+            length = 4;
+            step = 2;
+        }
+        if (bytes + length > maxBytes) break;
+        bytes += length;
+        i += step;
+    }
+    return i;
+}
+
 }  // namespace core

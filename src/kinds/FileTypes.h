@@ -1,25 +1,19 @@
 #pragma once
 
-#include <bitset>
 #include <functional>
 #include <memory>
 #include <QHash>
 #include <QIcon>
 #include <QMimeDatabase>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
+
+#include "kinds/MimeGlobs.h"
 
 namespace kinds {
-
-// The characters a glob's element matches: each lower-case ASCII character by itself, and
-// whether it matches any character beyond ASCII.
-constexpr std::size_t BeyondAscii = 128;
-using ElementSet = std::bitset<BeyondAscii + 1>;
 
 // The kind of a file judged by its name alone: its type name and its icon, looked up once
 // per MIME type and kept.
@@ -43,19 +37,6 @@ public:
     static QIcon iconOf(const FileKind& kind);
 
 private:
-    // A glob other than a plain "*.ext", with what a name needs to have for it to match.
-    struct OtherGlob {
-        QString glob;  // lower case
-        bool caseSensitive = false;
-        bool ascii = false;    // every character of it
-        bool oneUnit = false;  // has '?': one UTF-16 unit here, one character to Qt
-        bool byHand = false;   // one Qt matches in a way of its own (see FileTypes.cpp)
-        ElementSet first;      // the characters its first element matches
-        ElementSet last;       // the same for its last element
-        bool anyFirst = true;  // starts with '*': no test of the first character
-        bool anyLast = true;   // ends with '*'
-        QString run;           // its longest run of plain characters, in any name it matches
-    };
     struct SuffixMemo {
         const FileKind* kind = nullptr;
         QStringList tails;       // longer globs that end in this suffix: ".tar.gz", in ASCII
@@ -68,9 +49,6 @@ private:
     using Memo = std::unordered_map<std::u16string, const FileKind*, ViewHash, std::equal_to<>>;
 
     const FileKind& kindOfMime(const QMimeType& mime);
-    bool matchOtherGlobs(QStringView fileName, std::u16string& matched) const;
-    void addGlob(const QString& pattern, bool caseSensitive);
-    void loadGlobs();
 
     QMimeDatabase db_;
     MimeLookup lookUp_;
@@ -79,23 +57,10 @@ private:
     std::unordered_map<std::u16string, SuffixMemo, ViewHash, std::equal_to<>> bySuffix_;
     // The memo of names that other globs or a longer glob match: by the globs and the suffix.
     Memo byGlobs_;
+    MimeGlobs globs_;
     bool globsLoaded_ = false;
     bool globsKnown_ = false;
-    QSet<QString> literalGlobs_;  // "makefile", "cmakelists.txt"
-    bool literalsAscii_ = true;   // every one of them in ASCII
-    // The same by length, the last of them any longer: a name is held against those of its length.
-    std::vector<std::vector<QString>> literalsByLength_;
-    QHash<QString, QStringList> multiGlobs_;  // "gz" -> {".tar.gz", ".svg.gz"...}
-    QSet<QString> plainSuffixes_;             // "txt", "c": of the plain "*.ext" globs, lower case
-    const FileKind* unnamedKind_ = nullptr;   // of a name that no glob matches
-    std::vector<OtherGlob> otherGlobs_;       // "readme*", "*.[1-9]"...
+    const FileKind* unnamedKind_ = nullptr;  // of a name that no glob matches
 };
-
-// Points Qt at the system icon themes and selects breeze; call once after the application
-// object exists.
-void setupIconTheme();
-
-// text cut to at most maxBytes of UTF-8 on a character boundary.
-QString cutUtf8(const QString& text, int maxBytes);
 
 }  // namespace kinds

@@ -3,22 +3,13 @@
 #include <QByteArrayView>
 #include <QStringDecoder>
 
+#include "core/Ascii.h"
 #include "core/Utf8.h"
 
 namespace names {
 
-namespace {
-
-bool isAscii(std::string_view bytes) {
-    for (unsigned char c : bytes)
-        if (c >= 0x80) return false;
-    return true;
-}
-
-}  // namespace
-
 QString shownName(std::string_view bytes) {
-    if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (core::isAscii(bytes)) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QString text = decodeName(bytes);
     for (QChar& c : text) {
         const char16_t u = c.unicode();
@@ -30,7 +21,7 @@ QString shownName(std::string_view bytes) {
 
 QString decodeName(std::string_view bytes) {
     const auto size = static_cast<qsizetype>(bytes.size());
-    if (isAscii(bytes)) return QString::fromLatin1(bytes.data(), size);
+    if (core::isAscii(bytes)) return QString::fromLatin1(bytes.data(), size);
     // Qt shows each byte that is not UTF-8 as U+FFFD: only a name that shows one (or holds the
     // character itself) needs checking.
     QString text = QString::fromUtf8(bytes.data(), size);

@@ -1,5 +1,6 @@
 #include "os/DriveLetters.h"
 
+#include "core/Ascii.h"
 #include "os/LetterCase.h"
 
 #include <algorithm>
@@ -8,19 +9,8 @@ namespace os {
 
 namespace {
 
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-std::string bracketed(const std::optional<std::string>& label) {
-    std::string text(1, '[');  // appended, not "[" + label: GCC 12 -O3 warns falsely of that
-    if (label) text += *label;
-    text += ']';
-    return text;
 }
 
 }  // namespace
@@ -29,8 +19,9 @@ std::vector<Volume> volumesFromDrives(const std::vector<std::string>& roots, con
     std::vector<std::string> sorted;
     for (const std::string& root : roots)
         if (root.size() >= 2 && isLetter(root[0]) && root[1] == ':') sorted.push_back(root);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const std::string& a, const std::string& b) { return lowerAscii(a[0]) < lowerAscii(b[0]); });
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        return core::asciiLower(a[0]) < core::asciiLower(b[0]);
+    });
 
     std::vector<Volume> volumes;
     for (const std::string& root : sorted) {
@@ -39,9 +30,9 @@ std::vector<Volume> volumesFromDrives(const std::vector<std::string>& roots, con
         Volume volume{root, *kind, {}};
         if (*kind == VolumeKind::Network) {
             std::optional<std::string> remote = probe.remoteNameOf(root.substr(0, 2));
-            volume.volumeText = remote ? *remote : bracketed(probe.labelOf(root));
+            volume.volumeText = remote ? *remote : bracketedLabel(probe.labelOf(root).value_or(""));
         } else if (*kind != VolumeKind::Removable) {
-            volume.volumeText = bracketed(probe.labelOf(root));
+            volume.volumeText = bracketedLabel(probe.labelOf(root).value_or(""));
         }
         volumes.push_back(std::move(volume));
     }
@@ -49,7 +40,7 @@ std::vector<Volume> volumesFromDrives(const std::vector<std::string>& roots, con
 }
 
 std::string driveEntryText(const Volume& volume) {
-    std::string text{lowerAscii(volume.mountPoint.empty() ? '?' : volume.mountPoint[0]), ':'};
+    std::string text{core::asciiLower(volume.mountPoint.empty() ? '?' : volume.mountPoint[0]), ':'};
     if (!volume.volumeText.empty()) text.append(1, ' ').append(toLowerCase(volume.volumeText));
     return text;
 }
@@ -58,7 +49,7 @@ int driveOfFolder(const std::vector<Volume>& volumes, std::string_view folder) {
     if (folder.size() < 2 || folder[1] != ':') return -1;
     for (size_t i = 0; i < volumes.size(); ++i) {
         const std::string& root = volumes[i].mountPoint;
-        if (!root.empty() && lowerAscii(root[0]) == lowerAscii(folder[0])) return static_cast<int>(i);
+        if (!root.empty() && core::asciiLower(root[0]) == core::asciiLower(folder[0])) return static_cast<int>(i);
     }
     return -1;
 }

@@ -21,7 +21,6 @@ namespace os {
 
 // Attribute bits of a folder entry, each as the system in use marks it.
 enum Attr : unsigned {
-    AttrReadOnly = 0x1,    // cannot be written
     AttrHidden = 0x2,      // kept out of ordinary listings (Linux: a name starting with '.')
     AttrSystem = 0x4,      // the system's own: neither an ordinary file nor a folder (Linux:
                            // a device, socket or pipe, after a link is followed)

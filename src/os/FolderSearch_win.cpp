@@ -19,7 +19,6 @@ std::int64_t secondsSinceEpoch(const FILETIME& time) {
 
 unsigned attrsOf(DWORD attributes) {
     unsigned attrs = 0;
-    if (attributes & FILE_ATTRIBUTE_READONLY) attrs |= AttrReadOnly;
     if (attributes & FILE_ATTRIBUTE_HIDDEN) attrs |= AttrHidden;
     if (attributes & FILE_ATTRIBUTE_SYSTEM) attrs |= AttrSystem;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) attrs |= AttrDirectory;

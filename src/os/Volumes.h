@@ -22,6 +22,9 @@ std::vector<Volume> listVolumes();
 // look at such a drive brings one up (Windows); nothing elsewhere. Once, at start-up.
 void quietDrivePrompts();
 
+// A volume's label as its volume text: "[label]", "[]" for none.
+std::string bracketedLabel(std::string_view label);
+
 // The selector's text for a volume: the mount point, then " " and the volume text when
 // there is one.
 std::string volumeEntryText(const Volume& volume);

@@ -149,12 +149,8 @@ bool isSubvolumeMount(const MountLine& m) {
     return false;
 }
 
-std::string bracketed(const std::string& label) {
-    return "[" + label + "]";
-}
-
 std::string labelText(const MountLine& m, const VolumeProbe& probe) {
-    return bracketed(m.source.starts_with("/dev/") ? probe.labelOf(m.source) : std::string());
+    return bracketedLabel(m.source.starts_with("/dev/") ? probe.labelOf(m.source) : std::string());
 }
 
 // The volume a mount line stands for, or nothing when it is not one a user would browse.
@@ -307,7 +303,7 @@ std::vector<Volume> volumesFromMountInfo(std::string_view mountInfo, const Volum
         if (!isRoot && trees.holds(*m)) continue;
         if (std::optional<Volume> volume = volumeOf(*m, probe)) byMountPoint[m->mountPoint] = std::move(*volume);
     }
-    if (!byMountPoint.contains("/")) byMountPoint["/"] = Volume{"/", VolumeKind::Fixed, bracketed({})};
+    if (!byMountPoint.contains("/")) byMountPoint["/"] = Volume{"/", VolumeKind::Fixed, bracketedLabel({})};
 
     std::vector<Volume> volumes;
     for (auto& [mountPoint, volume] : byMountPoint) volumes.push_back(std::move(volume));

@@ -13,7 +13,7 @@
 #include <QProxyStyle>
 #include <QTranslator>
 
-#include "kinds/FileTypes.h"
+#include "kinds/IconTheme.h"
 #include "os/Volumes.h"
 #include "ui/controls/Accessibility.h"
 #include "ui/controls/Fonts.h"

@@ -75,9 +75,10 @@ public:
     void setVisible(bool visible) override;
 
 signals:
-    // The details table is being rebuilt from the current directory.
+    // For the tests and the benchmarks, which count what the window does: the details table is
+    // being rebuilt from the current directory.
     void gridRebuilding();
-    // The close handler has run: the icon bitmaps are released.
+    // For the tests: the close handler has run, the icon bitmaps are released.
     void formClosed();
 
 protected:

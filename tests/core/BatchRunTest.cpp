@@ -100,7 +100,8 @@ TEST(RunBatch, WindowsPathsAndNames) {
          "C:\\work\\a.txt"},
         {"period_in_folder_never_counts", "C:\\my.dir", core::Command::Change, "README", "txt",
          {{"README", "README.txt"}}, "C:\\my.dir\\README"},
-        {"ext_with_backslash_leaves_the_folder", "C:\\work", core::Command::Add, "a.txt", "..\\x", {}, "C:\\work\\a.txt"},
+        {"ext_with_backslash_leaves_the_folder", "C:\\work", core::Command::Add, "a.txt", "..\\x", {},
+         "C:\\work\\a.txt"},
         {"ext_with_slash_leaves_the_folder", "C:\\work", core::Command::Add, "a.txt", "../x", {}, "C:\\work\\a.txt"},
         {"ext_with_colon_names_a_stream", "C:\\work", core::Command::Add, "a.txt", "x:y", {}, "C:\\work\\a.txt"},
     };

@@ -139,7 +139,8 @@ TEST(SplitFolderPath, RootAndEachFolderBelowIt) {
         {"drive_slashes", "d:/data/x", true, 3, {"d:/data", "d:/data/x"}},
         {"bare_drive", "e:", true, 2, {}},
         {"unc_share", "\\\\server\\share", true, 14, {}},
-        {"unc_deep", "\\\\server\\share\\dir\\sub", true, 15, {"\\\\server\\share\\dir", "\\\\server\\share\\dir\\sub"}},
+        {"unc_deep", "\\\\server\\share\\dir\\sub", true, 15,
+         {"\\\\server\\share\\dir", "\\\\server\\share\\dir\\sub"}},
     };
     // clang-format on
     for (const Row& r : rows) {

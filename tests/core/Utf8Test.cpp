@@ -1,4 +1,5 @@
-// Reading UTF-8 one character at a time: strict, with surrogates only where asked for.
+// Reading UTF-8 one character at a time: strict, with surrogates only where asked for; text
+// cut to a number of UTF-8 bytes on a character boundary.
 #include <gtest/gtest.h>
 
 #include "core/Utf8.h"
@@ -57,6 +58,32 @@ TEST(ReadUtf8Inside, ReadsAtTheGivenPlaceOnly) {
     EXPECT_EQ(0x65E5u, core::readUtf8(text, 1).code);
     EXPECT_EQ(0u, core::readUtf8(text, 4).length);
     EXPECT_EQ(0u, core::readUtf8(text, 2).length);  // inside a character
+}
+
+struct CutRow {
+    std::u16string text;
+    std::size_t maxBytes;
+    std::size_t units;  // of text that fit
+};
+
+TEST(Utf16FittingUtf8, KeepsWholeCharactersWithinTheLimit) {
+    // clang-format off
+    const CutRow rows[] = {
+        {u"abc", 2, 2},
+        {u"abc", 3, 3},
+        {u"abc", 0, 0},
+        {u"日本語", 7, 2},
+        {u"日本語", 9, 3},
+        {u"éé", 3, 1},
+        {u"a😀b", 4, 1},
+        {u"a😀b", 5, 3},
+        {std::u16string(30, u'字'), 80, 26},
+        {u"", 80, 0},
+        {{u'a', char16_t{0xD800}, u'b'}, 4, 2},  // a lone surrogate counts three bytes
+    };
+    // clang-format on
+    for (const CutRow& r : rows)
+        EXPECT_EQ(r.units, core::utf16FittingUtf8(r.text, r.maxBytes)) << r.text.size() << " / " << r.maxBytes;
 }
 
 }  // namespace

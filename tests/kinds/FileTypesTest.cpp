@@ -6,6 +6,7 @@
 #include <QMimeDatabase>
 #include <QPixmap>
 
+#include "core/Utf8.h"
 #include "kinds/FileTypes.h"
 #include "TempDir.h"
 
@@ -20,6 +21,11 @@ bool hasJapanese(const QString& text) {
         if ((c.unicode() >= 0x3040 && c.unicode() <= 0x30FF) || (c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF))
             return true;
     return false;
+}
+
+// A type name as the database gives it, cut to the 80 bytes the table has room for.
+QString cut80(const QString& text) {
+    return text.left(static_cast<qsizetype>(core::utf16FittingUtf8(kinds::unitsOf(text), 80)));
 }
 
 bool hasVisiblePixel(const QPixmap& pixmap) {
@@ -106,7 +112,7 @@ TEST(FileTypes, SuffixMemoAgreesWithTheDatabase) {
         for (const QString& name : names) {
             const QMimeType mime = db.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
             const kinds::FileKind& kind = types.kindOf(name);
-            EXPECT_EQ(kinds::cutUtf8(mime.comment().trimmed(), 80), kind.typeName)
+            EXPECT_EQ(cut80(mime.comment().trimmed()), kind.typeName)
                 << name.toStdString() << " is " << mime.name().toStdString();
         }
     }

@@ -6,7 +6,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 
-#include "kinds/FileTypes.h"
+#include "kinds/IconTheme.h"
 
 int main(int argc, char** argv) {
     // ctest's test discovery runs the binary without the test's environment.

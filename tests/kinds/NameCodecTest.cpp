@@ -1,7 +1,6 @@
-// Names as bytes, shown as text; type names cut on a character boundary.
+// Names as bytes, shown as text.
 #include <gtest/gtest.h>
 
-#include "kinds/FileTypes.h"
 #include "names/NameCodec.h"
 
 namespace {
@@ -90,34 +89,6 @@ TEST(EncodeName, TypedTextBecomesUtf8) {
     EXPECT_EQ("\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88.bak", names::encodeName(u"テスト.bak"_qs));
     EXPECT_EQ("", names::encodeName(QString()));
     for (const QString& text : {u"a.b"_qs, u"ｱ表😀"_qs}) EXPECT_EQ(text, names::decodeName(names::encodeName(text)));
-}
-
-struct CutCase {
-    QString text;
-    int maxBytes;
-    QString expected;
-};
-
-TEST(CutUtf8, KeepsWholeCharactersWithinTheLimit) {
-    // clang-format off
-    const CutCase cases[] = {
-        {u"abc"_qs, 2, u"ab"_qs},
-        {u"abc"_qs, 3, u"abc"_qs},
-        {u"abc"_qs, 0, u""_qs},
-        {u"日本語"_qs, 7, u"日本"_qs},
-        {u"日本語"_qs, 9, u"日本語"_qs},
-        {u"éé"_qs, 3, u"é"_qs},
-        {u"a😀b"_qs, 4, u"a"_qs},
-        {u"a😀b"_qs, 5, u"a😀"_qs},
-        {QString(30, u'字'), 80, QString(26, u'字')},
-        {u""_qs, 80, u""_qs},
-    };
-    // clang-format on
-    for (const CutCase& c : cases) {
-        QString cut = kinds::cutUtf8(c.text, c.maxBytes);
-        EXPECT_EQ(c.expected, cut) << c.text.toStdString() << " / " << c.maxBytes;
-        EXPECT_LE(cut.toUtf8().size(), c.maxBytes);
-    }
 }
 
 }  // namespace

@@ -14,7 +14,6 @@ namespace {
 using os::AttrArchive;
 using os::AttrDirectory;
 using os::AttrHidden;
-using os::AttrReadOnly;
 
 struct EntryCase {
     std::string name;
@@ -33,7 +32,7 @@ const EntryCase Entries[] = {
     {"future.txt", AttrArchive, AttrArchive, 3, 7258118400, false, nullptr},  // 2200-01-01: no 2107 limit
     {"old.txt", AttrArchive, AttrArchive, 1, -315619200, false, nullptr},     // 1960-01-01: before 1970
     {"sub", AttrDirectory, AttrDirectory, 0, 1000000000, true, "stat"},
-    {"readonly.txt", AttrArchive | AttrReadOnly, AttrArchive | AttrReadOnly, 2, 1000000000, false, nullptr},
+    {"readonly.txt", AttrArchive, AttrArchive, 2, 1000000000, false, nullptr},
     {".dotted", AttrArchive | AttrHidden, AttrArchive, 1, 1000000000, true, "attribute"},
     {"写真.JPG", AttrArchive, AttrArchive, 4, 1000000000, false, nullptr},
     {"ﾌｧｲﾙ", AttrArchive, AttrArchive, 0, 1000000000, false, nullptr},

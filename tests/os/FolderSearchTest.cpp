@@ -19,7 +19,6 @@ namespace {
 using os::AttrArchive;
 using os::AttrDirectory;
 using os::AttrHidden;
-using os::AttrReadOnly;
 using os::AttrSystem;
 
 const std::string LongName = std::string(251, 'L') + ".txt";  // 255 bytes
@@ -85,7 +84,7 @@ const KindCase Kinds[] = {
     {"linkdir", AttrDirectory, AttrDirectory},
     {"linkfile", AttrArchive, AttrArchive},
     {"linkdevice", AttrSystem, AttrSystem},
-    {"readonly.txt", AttrArchive, AttrArchive | AttrReadOnly},
+    {"readonly.txt", AttrArchive, AttrArchive},
     {"\x95\x5c.txt", AttrArchive, AttrArchive},
     {"\x83\x65\x83\x58\x83\x67", AttrArchive, AttrArchive},
     {LongName, AttrArchive, AttrArchive},
@@ -261,7 +260,7 @@ TEST_F(FolderSearch, ALargeFolderGivesEachFileItsOwnDetails) {
         ASSERT_NE(found.end(), it) << nameOf(i);
         EXPECT_EQ(i, it->second.size) << nameOf(i);
         EXPECT_EQ(1'500'000'000 + i, it->second.mtime) << nameOf(i);
-        EXPECT_EQ(i % 7 == 0 ? AttrArchive | AttrReadOnly : AttrArchive, it->second.attrs) << nameOf(i);
+        EXPECT_EQ(AttrArchive, it->second.attrs) << nameOf(i);
     }
     // The other sorts of entry are as in a small folder.
     EXPECT_EQ(5, found.at("plain.txt").size);

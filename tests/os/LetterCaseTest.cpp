@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "os/LetterCase.h"
+#include "TempDir.h"
 
 namespace {
 
@@ -11,29 +12,33 @@ TEST(EqualIgnoringCase, LettersOfTheCommonScripts) {
         std::string a;
         std::string b;
         bool equal;
+        bool onWindows;  // by the system's own table where it differs
     };
+    // clang-format off
     const Row rows[] = {
-        {"ascii", "photo.JPG", "photo.jpg", true},
-        {"same", "a.txt", "a.txt", true},
-        {"other_letter", "a.txt", "b.txt", false},
-        {"longer", "a.txt", "a.txt.bak", false},
-        {"latin1", "CAFÉ.TXT", "café.txt", true},
-        {"latin_extended", "ŁÓDŹ", "łódź", true},
-        {"greek", "ΑΘΗΝΑ", "αθηνα", true},
-        {"greek_final_sigma", "ΟΔΟΣ", "οδος", true},
-        {"cyrillic", "МОСКВА.doc", "москва.doc", true},
-        {"full_width_latin", "ＡＢＣ", "ａｂｃ", true},
-        {"kana_has_no_case", "ｱ", "ア", false},
-        {"kanji", "写真.JPG", "写真.jpg", true},
-        {"symbols_not_letters", "a[1]", "a{1}", false},
-        {"not_utf8_exact", "\x95\x5c.TXT", "\x95\x5c.txt", true},
-        {"not_utf8_differs", "\x95\x5c", "\x95\x7c", false},
-        {"empty", "", "", true},
+        {"ascii", "photo.JPG", "photo.jpg", true, true},
+        {"same", "a.txt", "a.txt", true, true},
+        {"other_letter", "a.txt", "b.txt", false, false},
+        {"longer", "a.txt", "a.txt.bak", false, false},
+        {"latin1", "CAFÉ.TXT", "café.txt", true, true},
+        {"latin_extended", "ŁÓDŹ", "łódź", true, true},
+        {"greek", "ΑΘΗΝΑ", "αθηνα", true, true},
+        {"greek_final_sigma", "ΟΔΟΣ", "οδος", true, false},  // Windows' table leaves ς apart from Σ
+        {"cyrillic", "МОСКВА.doc", "москва.doc", true, true},
+        {"full_width_latin", "ＡＢＣ", "ａｂｃ", true, true},
+        {"kana_has_no_case", "ｱ", "ア", false, false},
+        {"kanji", "写真.JPG", "写真.jpg", true, true},
+        {"symbols_not_letters", "a[1]", "a{1}", false, false},
+        {"not_utf8_exact", "\x95\x5c.TXT", "\x95\x5c.txt", true, true},
+        {"not_utf8_differs", "\x95\x5c", "\x95\x7c", false, false},
+        {"empty", "", "", true, true},
     };
+    // clang-format on
     for (const Row& r : rows) {
         SCOPED_TRACE(r.row);
-        EXPECT_EQ(r.equal, os::equalIgnoringCase(r.a, r.b));
-        EXPECT_EQ(r.equal, os::equalIgnoringCase(r.b, r.a));
+        const bool equal = thisSystem() == System::Windows ? r.onWindows : r.equal;
+        EXPECT_EQ(equal, os::equalIgnoringCase(r.a, r.b));
+        EXPECT_EQ(equal, os::equalIgnoringCase(r.b, r.a));
     }
 }
 

@@ -190,7 +190,7 @@ TEST_F(FakeSearch, AttributesSizesAndTimesAreMapped) {
     };
     const std::map<std::string, Want> want = {
         {"plain.txt", {0, 10, 1617235200}},
-        {"読み取り.txt", {os::AttrReadOnly | os::AttrArchive, 20, 1617235201}},
+        {"読み取り.txt", {os::AttrArchive, 20, 1617235201}},
         {"hidden.txt", {os::AttrHidden, 30, 1617235200}},
         {"pagefile.sys", {os::AttrHidden | os::AttrSystem, 4294967296, 1617235200}},
         {"folder", {os::AttrDirectory, 0, 1617235200}},

@@ -3,7 +3,7 @@
 
 #include <QtGlobal>
 
-#include "kinds/FileTypes.h"
+#include "kinds/IconTheme.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {

@@ -38,13 +38,15 @@ public:
     // raising changed() (first showing; the file list is listed by its owner after this).
     void initFrom(const FolderReading& reading);
 
-    // What the lines show: the picture, the text and the depth below the root of line i.
+    // What the lines show: the picture, the text and the depth below the root of line i. The
+    // window reads the texts; the pictures and depths are read by the tests, which see the list
+    // as the user does.
     enum class Picture { Open, Current, Closed };
     int lineCount() const;
     QString lineText(int line) const;
     Picture linePicture(int line) const;
     int lineLevel(int line) const;
-    // The line of the folder shown.
+    // The line of the folder shown (for the tests).
     int currentLine() const { return currentLine_; }
 
 signals:

@@ -39,6 +39,7 @@ public:
 
     int count() const;
     std::string_view name(int i) const;  // bytes of entry i, 0 at the top
+    // For the tests, which read and select the list as the user sees it.
     QString displayName(int i) const;
     bool selected(int i) const;
     void setSelected(int i, bool on);

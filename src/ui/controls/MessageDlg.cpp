@@ -189,8 +189,6 @@ void reportErrors(const std::function<void()>& handler) {
 
 QString applicationTitle() {
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-#ifdef Q_OS_WIN
     if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) name.chop(4);  // as the taskbar names it
-#endif
     return name;
 }

@@ -25,5 +25,5 @@ void ShowErrorBox(const QString& text);
 void reportErrors(const std::function<void()>& handler);
 
 // The application's title, which the error box carries: the program's file name without its
-// folder (and on Windows without ".exe").
+// folder and without ".exe".
 QString applicationTitle();

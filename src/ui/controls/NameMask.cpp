@@ -2,18 +2,9 @@
 
 #include <QByteArray>
 
+#include "core/Ascii.h"
 #include "core/Mask.h"
 #include "names/NameCodec.h"
-
-namespace {
-
-bool isAscii(std::string_view bytes) {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
-}  // namespace
 
 NameMask::NameMask(std::string_view mask) {
     for (const std::string& pattern : core::splitMask(mask)) {
@@ -30,11 +21,10 @@ unsigned NameMask::count(std::string_view bytes, QString& text) const {
     if (folded_.empty()) return everyName_;
     std::string_view name;
     QByteArray utf8;
-    if (isAscii(bytes)) {
+    if (core::isAscii(bytes)) {
         // Case folding of ASCII is its lower case; no need to decode.
         scratch_.assign(bytes);
-        for (char& c : scratch_)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        for (char& c : scratch_) c = core::asciiLower(c);
         name = scratch_;
     } else {
         if (text.isNull()) text = names::decodeName(bytes);

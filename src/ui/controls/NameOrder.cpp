@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <string>
 
+#include "core/Ascii.h"
 #include "names/NameCodec.h"
 #include "ui/controls/CollationKeys.h"
 
@@ -23,7 +24,7 @@ std::string foldedKey(const QString& text, std::string_view bytes) {
     std::string key(bytes);
     for (char& c : key) {
         if (static_cast<unsigned char>(c) >= 0x80) return text.toCaseFolded().toStdString();
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = core::asciiLower(c);
     }
     return key;
 }
