@@ -1,6 +1,7 @@
 #include "os/Folder.h"
 
 #include "core/NameRules.h"
+#include "os/LetterCase.h"
 #include "os/Refusal.h"
 #include "os/Wide_win.h"
 #include "os/Win32Calls_win.h"
@@ -18,11 +19,6 @@ std::wstring storedSpelling(const std::wstring& folder, const std::wstring& name
     if (find == INVALID_HANDLE_VALUE) return {};
     win32Calls().findClose(find);
     return data.cFileName;
-}
-
-bool equalIgnoringCase(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE)
-           == CSTR_EQUAL;
 }
 
 // Moves from to to inside folder; MoveFileExW without MOVEFILE_REPLACE_EXISTING never
@@ -99,7 +95,7 @@ core::SysError Folder::renameNoReplace(const std::string& oldName, const std::st
     DWORD err = move(folder, *from, *to);
     // A case-only change: some systems (Wine) report success and keep the old spelling,
     // others refuse it as taken although the only entry is the source itself.
-    if (equalIgnoringCase(*from, *to) && (err == 0 || isTaken(err)) && storedSpelling(folder, *to) == *from)
+    if (equalIgnoringCase(oldName, newName) && (err == 0 || isTaken(err)) && storedSpelling(folder, *to) == *from)
         err = moveThroughTemporary(folder, oldName, *from, *to, leftAt);
     return core::SysError::fromWin32(err);
 }
